@@ -1,0 +1,20 @@
+#include "core/common/stack_trace.h"
+
+#include <cstdlib>
+#include <execinfo.h>
+
+QString currentStackTrace(int skipFrames)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    char** symbols = backtrace_symbols(frames, count);
+    QString out;
+    if (!symbols)
+        return out;
+    for (int i = skipFrames; i < count; ++i) {
+        out += QStringLiteral("#%1 ").arg(i - skipFrames) + QString::fromLocal8Bit(symbols[i]);
+        out += QLatin1Char('\n');
+    }
+    std::free(symbols);
+    return out;
+}

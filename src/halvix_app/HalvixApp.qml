@@ -1,0 +1,7 @@
+import QtQuick
+
+// The root view.
+Rectangle {
+    objectName: "halvixApp"
+
+}

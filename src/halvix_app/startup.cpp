@@ -1,0 +1,159 @@
+#include "halvix_app/startup.h"
+
+#include "core/common/app_assets.h"
+#include "core/common/app_secrets.h"
+#include "core/common/local_time_zone.h"
+#include "core/common/service_locator.h"
+#include "core/common/stack_trace.h"
+#include "core/common/store_utils.h"
+#include "core/desktop/crash_reporter.h"
+#include "core/desktop/desktop_window.h"
+#include "core/services/logging/logger.h"
+#include "core/updater/updater.h"
+#include "core/utils/app_storage_utils.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtConcurrent>
+#include <exception>
+
+namespace Startup {
+
+namespace {
+const QString kMainQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/Main.qml");
+const QString kRootViewQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/HalvixApp.qml");
+
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+} // namespace
+
+std::vector<Registration> serviceRegistrations()
+{
+    return {
+        {QStringLiteral("StoreUtils"),
+         [] {
+             sl().registerSingletonAsync<StoreUtils>([] {
+                 appLogger().info(QStringLiteral("Initializing StoreUtils"));
+                 auto utils = std::make_shared<StoreUtils>();
+                 utils->init();
+                 return QtFuture::makeReadyFuture(utils);
+             });
+         }},
+        {QStringLiteral("Updater"),
+         [] { sl().registerLazySingleton<Updater>([] { return std::make_shared<Updater>(); }); }},
+    };
+}
+
+void injectServices(const std::vector<Registration>& registrations)
+{
+    try {
+        for (const Registration& r : registrations)
+            r.run();
+        appLogger().info(QStringLiteral("All services injected ✅"));
+    } catch (...) {
+        appLogger().error(QStringLiteral("Error during service injection"), describe(std::current_exception()),
+                          currentStackTrace());
+    }
+}
+
+void initializeApp(const std::vector<Registration>& registrations)
+{
+    try {
+        initLogger(AppStorageUtils::uiLogFile());
+        appLogger().debug(QStringLiteral("Starting app initialization..."));
+
+        try {
+            LocalTimeZone::configureFromDesktop();
+        } catch (const std::exception& e) {
+            appLogger().warning(QStringLiteral("Failed to configure local timezone, falling back to UTC: ")
+                                + QString::fromUtf8(e.what()));
+            LocalTimeZone::useUtc();
+        }
+
+        appLogger().debug(QStringLiteral("Loading app secrets..."));
+        try {
+            AppSecrets::load(AppAssets::path(QStringLiteral("app.env")));
+            appLogger().debug(QStringLiteral("App secrets loaded"));
+        } catch (const std::exception& e) {
+            appLogger().error(QStringLiteral("Error loading app secrets: ") + QString::fromUtf8(e.what()));
+        }
+
+        appLogger().debug(QStringLiteral("Injecting services..."));
+        injectServices(registrations);
+    } catch (...) {
+        appLogger().error(QStringLiteral("Error during app initialization"), describe(std::current_exception()),
+                          currentStackTrace());
+    }
+}
+
+FeatureMap readFeatureFlags()
+{
+    return FeatureMap::object();
+}
+
+void configureDesktopWindow(QQuickWindow* window)
+{
+    DesktopWindow::instance().configure(window);
+    // Until something else listens for it, a close request ends the program.
+    QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, &QCoreApplication::quit,
+                     Qt::UniqueConnection);
+}
+
+void runRootView(QQmlApplicationEngine& engine)
+{
+    QQuickWindow* window = DesktopWindow::instance().window();
+    if (!window)
+        return;
+    if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
+        loader->setProperty("source", QUrl(kRootViewQml));
+    Q_UNUSED(engine);
+}
+
+bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations)
+{
+    // Logging starts later: these records reach no printer, as intended.
+    appLogger().debug(QStringLiteral("Loading translations..."));
+
+    engine.load(QUrl(kMainQml));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window)
+        return false;
+    configureDesktopWindow(window);
+
+    initializeApp(registrations);
+
+    const FeatureMap flags = readFeatureFlags();
+    const bool crashReporting = FeatureMapX::getBool(flags, FeatureFlag::sentry);
+
+    if (sl().isRegistered<Updater>())
+        sl().get<Updater>()->init();
+
+    if (crashReporting) {
+        QString crashDir;
+        try {
+            crashDir = AppStorageUtils::getAppDirectory() + QStringLiteral("/crashes");
+        } catch (const std::exception&) {
+        }
+        if (!crashDir.isEmpty()) {
+            CrashReportOptions options;
+            options.endpoint = AppSecrets::crashReportEndpoint();
+            auto* reporter = new CrashReporter(crashDir, options, qApp);
+            reporter->start([&engine] { runRootView(engine); });
+            return true;
+        }
+    }
+    runRootView(engine);
+    return true;
+}
+
+} // namespace Startup

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "halvix/feature_flags.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace Startup {
+
+// One step of filling the service registry; a step that throws stops the registrations.
+struct Registration {
+    QString name;
+    std::function<void()> run;
+};
+
+// The program's registrations in their order.
+std::vector<Registration> serviceRegistrations();
+
+// Makes the registrations in order. A failing step is logged as "Error during service
+// injection" with its error and stack and the later steps are skipped; never throws.
+void injectServices(const std::vector<Registration>& registrations);
+
+// Step 4 of start-up: logging, the local time zone, the settings file and the registrations,
+// inside one handler that logs "Error during app initialization" and never throws.
+void initializeApp(const std::vector<Registration>& registrations);
+
+// The feature flags read from the core bridge when it is registered; empty otherwise.
+FeatureMap readFeatureFlags();
+
+// Applies the window options (size, limits, centring, empty title, close interception).
+void configureDesktopWindow(QQuickWindow* window);
+
+// The whole start-up sequence up to the running root view, on an engine the caller owns.
+// Returns false when the window could not be set up (nothing else stops start-up).
+bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations);
+
+// Loads the root view into the window (the runner).
+void runRootView(QQmlApplicationEngine& engine);
+
+} // namespace Startup

@@ -1,0 +1,26 @@
+#include "halvix_app/startup.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+Q_IMPORT_QML_PLUGIN(HalvixPlugin)
+
+int main(int argc, char* argv[])
+{
+    // The web view needs its context shared before the application object exists.
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("halvix"));
+    QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));
+    QApplication::setDesktopFileName(QStringLiteral("org.vintorra.halvix"));
+    QApplication::setApplicationVersion(QStringLiteral(HALVIX_VERSION));
+    // Closing the window hides it; the program ends only when asked to quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QQmlApplicationEngine engine;
+    if (!Startup::run(engine, Startup::serviceRegistrations()))
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,35 @@
+#include "support/test_support.h"
+
+#include "core/common/service_locator.h"
+#include "core/common/state_container.h"
+#include "core/services/logging/logger.h"
+
+#include <QFile>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(HalvixPlugin)
+
+TestEnvironment::TestEnvironment()
+{
+    qputenv("HOME", m_dir.path().toUtf8());
+    qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (m_dir.path() + QStringLiteral("/cache")).toUtf8());
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    setRootLogPrinter(nullptr);
+    StateContainer::instance().reset();
+    ServiceLocator::instance().reset();
+}
+
+QString TestEnvironment::appDirectory() const { return dataHome() + QStringLiteral("/org.vintorra.halvix"); }
+
+QString readTextFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}

@@ -1,0 +1,161 @@
+#include "core/common/app_assets.h"
+#include "core/common/app_secrets.h"
+#include "core/common/service_locator.h"
+#include "core/desktop/desktop_window.h"
+#include "core/services/logging/logger.h"
+#include "core/updater/updater.h"
+#include "core/utils/app_storage_utils.h"
+#include "halvix/feature_flags.h"
+#include "halvix_app/startup.h"
+#include "support/test_support.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+struct First {};
+struct Third {};
+
+QString uiLog(const TestEnvironment& env)
+{
+    flushLogs();
+    return readTextFile(env.appDirectory() + "/logs/" + AppStorageUtils::kUiLogFileName);
+}
+
+QQuickWindow* windowOf(QQmlApplicationEngine& engine)
+{
+    return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppAssets::setDirectoryForTesting({}); }
+
+    void missingSettingsFileStillReachesTheRootView()
+    {
+        TestEnvironment env;
+        QTemporaryDir emptyAssets;
+        AppAssets::setDirectoryForTesting(emptyAssets.path());
+
+        QQmlApplicationEngine engine;
+        QVERIFY(Startup::run(engine, Startup::serviceRegistrations()));
+        const QString log = uiLog(env);
+        QVERIFY2(log.contains("level=Error logger=app-Logger message=Error loading app secrets: "), qPrintable(log));
+        QVERIFY(log.contains("message=All services injected ✅"));
+        QVERIFY(sl().isRegistered<Updater>());
+        QVERIFY(sl().get<Updater>()->initialized());
+        QCOMPARE(AppSecrets::baseUrl(), QString());
+
+        QQuickWindow* window = windowOf(engine);
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        QTRY_VERIFY(window->findChild<QQuickItem*>("halvixApp"));
+    }
+
+    void failingRegistrationSkipsTheRestAndTheWindowComesUp()
+    {
+        TestEnvironment env;
+        std::vector<Startup::Registration> regs{
+            {"first", [] { sl().registerSingleton<First>(std::make_shared<First>()); }},
+            {"broken", [] { throw std::runtime_error("store cannot be opened"); }},
+            {"third", [] { sl().registerSingleton<Third>(std::make_shared<Third>()); }},
+        };
+        QQmlApplicationEngine engine;
+        QVERIFY(Startup::run(engine, regs));
+
+        QVERIFY(sl().isRegistered<First>());
+        QVERIFY(!sl().isRegistered<Third>());
+        const QString log = uiLog(env);
+        QVERIFY(log.contains("message=Error during service injectionError: store cannot be opened\nStack: "));
+        QVERIFY(!log.contains("All services injected"));
+        QTRY_VERIFY(windowOf(engine)->isVisible());
+    }
+
+    void windowHasItsSizeLimitsAndIgnoresClose()
+    {
+        TestEnvironment env;
+        QQmlApplicationEngine engine;
+        QVERIFY(Startup::run(engine, {}));
+        QQuickWindow* window = windowOf(engine);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(390, 800));
+        QCOMPARE(window->minimumSize(), QSize(390, 750));
+        QCOMPARE(window->maximumSize(), QSize(390, 800));
+        QCOMPARE(window->title(), QString());
+
+        // Take over the close request the way the tray does, so the test keeps running.
+        QObject::disconnect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, nullptr);
+        QSignalSpy closeRequests(&DesktopWindow::instance(), &DesktopWindow::closeRequested);
+        window->close();
+        QCOMPARE(closeRequests.size(), 1);
+        QVERIFY(window->isVisible());
+    }
+
+    void settingsFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "A=1\nB=two" << "B" << "two";
+        QTest::newRow("blanks-trimmed") << "  A =  spaced value  " << "A" << "spaced value";
+        QTest::newRow("double-quoted") << "A=\"x # y\"" << "A" << "x # y";
+        QTest::newRow("single-quoted") << "A='q'" << "A" << "q";
+        QTest::newRow("comment-line") << "# A=1\nA=2" << "A" << "2";
+        QTest::newRow("trailing-comment") << "A=v # note" << "A" << "v";
+        QTest::newRow("value-with-equals") << "URL=https://x/?a=b" << "URL" << "https://x/?a=b";
+        QTest::newRow("empty-value") << "A=" << "A" << "";
+        QTest::newRow("no-equals-skipped") << "garbage\nA=1" << "A" << "1";
+        QTest::newRow("crlf") << "A=1\r\nB=2\r\n" << "A" << "1";
+    }
+
+    void settingsFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(AppSecrets::parse(text).value(key), value);
+    }
+
+    void emptySettingsFileIsAnError()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("app.env"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("   \n");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(AppSecretsError, AppSecrets::load(f.fileName()));
+        QCOMPARE(AppSecrets::windowsGuid(), QString());
+    }
+
+    void crashReportingFlag_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not-json") << "sentry" << false;
+        QTest::newRow("array") << "[true]" << false;
+        QTest::newRow("absent") << "{}" << false;
+        QTest::newRow("bool-true") << R"({"sentry":true})" << true;
+        QTest::newRow("text-TRUE") << R"({"sentry":"TRUE"})" << true;
+        QTest::newRow("text-1") << R"({"sentry":"1"})" << true;
+        QTest::newRow("text-Yes") << R"({"sentry":"Yes"})" << true;
+        QTest::newRow("number") << R"({"sentry":2})" << true;
+        QTest::newRow("text-no") << R"({"sentry":"no"})" << false;
+        QTest::newRow("zero") << R"({"sentry":0})" << false;
+        QTest::newRow("object") << R"({"sentry":{}})" << false;
+    }
+
+    void crashReportingFlag()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, on);
+        QCOMPARE(FeatureMapX::getBool(FeatureMapX::parse(answer), FeatureFlag::sentry), on);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
