@@ -105,8 +105,10 @@ void configureDesktopWindow(QQuickWindow* window)
 {
     DesktopWindow::instance().configure(window);
     // Until something else listens for it, a close request ends the program.
-    QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, &QCoreApplication::quit,
-                     Qt::UniqueConnection);
+    static QMetaObject::Connection quitOnClose;
+    if (!quitOnClose)
+        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp,
+                                       &QCoreApplication::quit);
 }
 
 void runRootView(QQmlApplicationEngine& engine)
