@@ -11,6 +11,7 @@
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -124,6 +125,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
 
+    installKit(engine);
     engine.load(QUrl(kMainQml));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
