@@ -11,6 +11,7 @@
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "features/window/window_notifier.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
@@ -125,11 +126,13 @@ FeatureMap readFeatureFlags()
 void configureDesktopWindow(QQuickWindow* window)
 {
     DesktopWindow::instance().configure(window);
-    // Until something else listens for it, a close request ends the program.
+    // Until the window wrapper of the root view listens for it, a close request ends the program.
     static QMetaObject::Connection quitOnClose;
     if (!quitOnClose)
-        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp,
-                                       &QCoreApplication::quit);
+        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, [] {
+            if (!WindowNotifier::anyAttached())
+                QCoreApplication::quit();
+        });
 }
 
 void runRootView(QQmlApplicationEngine& engine)
