@@ -17,6 +17,7 @@
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
 #include "core/widgets/kit_setup.h"
+#include "features/window/window_notifier.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
@@ -152,11 +153,13 @@ FeatureMap readFeatureFlags()
 void configureDesktopWindow(QQuickWindow* window)
 {
     DesktopWindow::instance().configure(window);
-    // Until something else listens for it, a close request ends the program.
+    // Until the window wrapper of the root view listens for it, a close request ends the program.
     static QMetaObject::Connection quitOnClose;
     if (!quitOnClose)
-        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp,
-                                       &QCoreApplication::quit);
+        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, [] {
+            if (!WindowNotifier::anyAttached())
+                QCoreApplication::quit();
+        });
 }
 
 void runRootView(QQmlApplicationEngine& engine)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/system_tray/tray_icon.h"
+
+#include <QPointer>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The tray icon of Qt: a StatusNotifierItem where the desktop runs a status-notifier host,
+// an XEmbed icon where it offers an X11 system tray.
+class QtTrayIcon : public TrayIcon {
+    Q_OBJECT
+public:
+    explicit QtTrayIcon(QObject* parent = nullptr);
+    ~QtTrayIcon() override;
+
+    void setUp() override;
+    void setMenu(const QList<TrayMenuItem>& items) override;
+    void setIcon(const QString& assetPath) override;
+    void setToolTip(const QString& text) override;
+    void popUpMenu() override;
+    void destroy() override;
+
+    // The installed menu; for tests.
+    QMenu* menu() const { return m_menu.get(); }
+
+private:
+    void fill(QMenu* menu, const QList<TrayMenuItem>& items);
+    QSystemTrayIcon* icon() const;
+
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<QMenu> m_menu;
+};

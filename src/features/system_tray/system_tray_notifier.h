@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/common/state_container.h"
+#include "features/system_tray/tray_icon.h"
+#include "features/system_tray/tray_menu.h"
+#include "features/system_tray/tray_services.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QQmlEngine>
+#include <chrono>
+#include <memory>
+
+class VpnNotifier;
+class WindowNotifier;
+
+// The tray icon, its tooltip and its context menu, which repeats the home screen's main
+// controls. A tray that fails once is switched off for the rest of the run.
+class SystemTrayNotifier : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    HALVIX_STATE_SINGLETON(SystemTrayNotifier)
+    Q_PROPERTY(bool trayAvailable READ isTrayAvailable NOTIFY trayAvailableChanged)
+
+public:
+    // The longest quitting waits for the core to stop the tunnel.
+    static constexpr std::chrono::milliseconds kStopTimeout{5000};
+
+    // The desktop's tray, the registry's services and the container's holders.
+    SystemTrayNotifier();
+    // For tests: the given parts (the holders must outlive this one).
+    SystemTrayNotifier(std::unique_ptr<TrayServices> services, std::unique_ptr<TrayIcon> icon, VpnNotifier* vpn,
+                       WindowNotifier* window);
+    ~SystemTrayNotifier() override;
+
+    const TrayMenuState& menuState() const { return m_state; }
+    bool isTrayAvailable() const { return m_available; }
+    const QList<TrayMenuItem>& installedMenu() const { return m_menu; }
+
+    // Rebuilds and installs menu, icon and tooltip (nothing once the tray is off).
+    void updateTrayMenu();
+    // The menu's connect/disconnect item: stops when connected, starts when disconnected.
+    QFuture<void> toggleVPN();
+    void onTrayIconMouseDown();
+    void onTrayIconRightMouseDown();
+    // What a click on a menu item does.
+    void choose(const TrayMenuItem& item);
+    // Stops the tunnel (waiting at most kStopTimeout), removes the icon and ends the program
+    // with status 0. A second call while quitting does nothing.
+    Q_INVOKABLE void quit();
+    void setStopTimeoutForTesting(std::chrono::milliseconds timeout) { m_stopTimeout = timeout; }
+
+    // Changes the tray mirrors; each rebuilds the menu (the routing mode only when it differs).
+    void setCatalogue(QList<TrayLocation> locations);
+    void setSelection(std::optional<TraySelection> selection);
+    void setRoutingMode(RoutingMode mode);
+
+signals:
+    void trayAvailableChanged();
+
+private:
+    void setStatus();
+    void switchOff(const QString& warning);
+    template <class Step>
+    bool tryTray(const QString& platformWarning, Step step);
+
+    std::unique_ptr<TrayServices> m_services;
+    std::unique_ptr<TrayIcon> m_icon;
+    VpnNotifier* m_vpn;
+    WindowNotifier* m_window;
+    TrayMenuState m_state;
+    QList<TrayMenuItem> m_menu;
+    bool m_available = true;
+    bool m_building = true;
+    bool m_quitting = false;
+    std::chrono::milliseconds m_stopTimeout = kStopTimeout;
+};

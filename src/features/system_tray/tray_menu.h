@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/common/enums.h"
+#include "core/models/halvix_status.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// A catalogue location as the tray lists it.
+struct TrayLocation {
+    QString country;
+    QString countryCode;
+    QString city;
+    QString tag;
+    QString protocol;
+
+    bool operator==(const TrayLocation&) const = default;
+};
+
+// The selected location as far as the tray's status line needs it.
+struct TraySelection {
+    QString serverType;
+    QString displayName;
+    QString countryCode;
+    // The location the automatic choice resolved to, when there is one.
+    bool hasAutoLocation = false;
+    QString autoDisplayName;
+    QString autoCountryCode;
+};
+
+// What a click on a tray menu item does.
+enum class TrayAction { none, toggle, smartLocation, catalogueLocation, smartRouting, fullTunnel, joinServer, showWindow, quit };
+
+struct TrayMenuItem {
+    enum class Kind { plain, separator, checkBox, subMenu };
+
+    QString key;
+    QString label;
+    Kind kind = Kind::plain;
+    bool disabled = false;
+    bool checked = false;
+    QString iconPath;
+    QList<TrayMenuItem> subMenu;
+    TrayAction action = TrayAction::none;
+    // The catalogue location a catalogueLocation click connects to.
+    std::optional<TrayLocation> location;
+};
+
+// Everything the menu is drawn from.
+struct TrayMenuState {
+    VPNStatus status = VPNStatus::disconnected;
+    // Already in the tray's order (sortTrayLocations).
+    QList<TrayLocation> locations;
+    RoutingMode routingMode = RoutingMode::full;
+    std::optional<TraySelection> selection;
+};
+
+namespace TrayMenu {
+// The flag emoji of a two-letter country code (any case), or "" for anything else.
+QString flagEmoji(const QString& countryCode);
+
+// The status line's location: flag, a space and the display name of the selected location
+// (of the location the automatic choice resolved to, when automatic); "" when there is none.
+QString currentLocationText(const std::optional<TraySelection>& selection);
+
+// By country, then by city, both in plain code-unit order (upper case before lower case).
+void sortTrayLocations(QList<TrayLocation>& locations);
+
+// The whole menu, labels translated now. `flagPath` gives the flag image of a country
+// code, or "" when there is none.
+QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath);
+
+// The tray icon image for a tunnel status.
+QString iconPath(VPNStatus status);
+} // namespace TrayMenu
