@@ -99,17 +99,6 @@ private slots:
         QCOMPARE(describe(groups), QStringLiteral("France: Paris; Germany: Frankfurt|Berlin"));
     }
 
-    void trayOrderSortsByCountryThenCityUnnumbered()
-    {
-        const auto sorted = sortedByCountryAndCity({loc("Germany", "Frankfurt", "a"), loc("austria", "Wien", "b"),
-                                                    loc("Germany", "Berlin", "c"), loc("Germany", "Berlin", "d"),
-                                                    loc("Brazil", "Sao Paulo", "e")});
-        QStringList tags;
-        for (const Location_& l : sorted)
-            tags << l.tag + QLatin1Char(':') + l.city;
-        QCOMPARE(tags, (QStringList{"e:Sao Paulo", "c:Berlin", "d:Berlin", "a:Frankfurt", "b:Wien"}));
-    }
-
     void displayNameJoinsCountryAndCity()
     {
         QCOMPARE(locationDisplayName(loc("Germany", "Berlin", "x")), QStringLiteral("Germany - Berlin"));

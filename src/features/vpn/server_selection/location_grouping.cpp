@@ -40,16 +40,6 @@ std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups)
     return groups;
 }
 
-std::vector<Location_> sortedByCountryAndCity(std::vector<Location_> locations)
-{
-    std::stable_sort(locations.begin(), locations.end(), [](const Location_& a, const Location_& b) {
-        if (a.country != b.country)
-            return a.country < b.country;
-        return a.city < b.city;
-    });
-    return locations;
-}
-
 QString locationDisplayName(const Location_& location)
 {
     return location.country + QStringLiteral(" - ") + location.city;

@@ -23,9 +23,5 @@ std::vector<CountryGroup> groupLocationsByCountry(const std::vector<Location_>& 
 // lower case, no locale rules); the order inside a country is kept.
 std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups);
 
-// All locations, ungrouped and unnumbered, ordered by country and then by city, both in
-// code-unit order: the order of the tray menu.
-std::vector<Location_> sortedByCountryAndCity(std::vector<Location_> locations);
-
 // The single-line name of a location: country + " - " + city.
 QString locationDisplayName(const Location_& location);
