@@ -131,6 +131,8 @@ Item {
             if (stack.currentItem && stack.currentItem.entryId === entry.id) {
                 stack.presentation = entry.presentation
                 stack.pop(stack.depth > 1 ? T.StackView.PopTransition : T.StackView.Immediate)
+            } else {
+                root.rebuild()
             }
         }
         function onStackReset() { root.rebuild() }

@@ -2,9 +2,11 @@
 #include "core/router/app_dialog.h"
 #include "core/router/app_router.h"
 #include "core/router/censored_dialog.h"
+#include "core/localization/i18n.h"
 #include "support/test_support.h"
 
-#include <QPromise>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -169,6 +171,51 @@ private slots:
         page = stack->property("currentItem").value<QQuickItem*>();
         QTRY_VERIFY(page->x() > 1);
         QTRY_COMPARE(page->x(), 0.0);
+    }
+
+    void dialogsFromQml()
+    {
+        QQmlComponent caller(m_view->engine());
+        caller.setData(R"(
+            import QtQuick
+            import Halvix
+            QtObject {
+                property var pressed: []
+                function plain() { return AppDialog.dialog("T", "C") }
+                function custom() {
+                    return AppDialog.customDialog(null, [
+                        { text: "keep", onPressed: function(id) { pressed.push("keep") } },
+                        { text: "close", onPressed: function(id) { pressed.push("close"); AppRouter.closeEntry(id) } } ])
+                }
+            })", QUrl("qrc:/test/Caller.qml"));
+        std::unique_ptr<QObject> obj(caller.create());
+        QVERIFY2(obj, qPrintable(caller.errorString()));
+
+        QVariant id;
+        QMetaObject::invokeMethod(obj.get(), "plain", Q_RETURN_ARG(QVariant, id));
+        QVERIFY(router().entry(id.toInt()));
+        QTRY_VERIFY(shown("appAlertDialog"));
+        QCOMPARE(shown("dialogAction0")->property("text").toString(), i18n("ok"));
+        tap(shown("dialogAction0"));
+        QVERIFY(!router().entry(id.toInt()));
+        QCOMPARE(router().depth(), 1);
+
+        QMetaObject::invokeMethod(obj.get(), "custom", Q_RETURN_ARG(QVariant, id));
+        QTRY_VERIFY(shown("appCustomDialog"));
+        QTRY_VERIFY(shown("dialogAction1"));
+        tap(shown("dialogAction0"));
+        tap(shown("dialogAction1"));
+        QCOMPARE(obj->property("pressed").toStringList(), (QStringList{"keep", "close"}));
+        QVERIFY(!router().entry(id.toInt()));
+    }
+
+    void fullScreenDialogRisesFromTheBottom()
+    {
+        router().push(routes::MacOSExtensionDialog());
+        QQuickItem* page = find("routeStackView")->property("currentItem").value<QQuickItem*>();
+        QTRY_VERIFY(page->y() > 1);
+        QTRY_COMPARE(page->y(), 0.0);
+        QCOMPARE(page->x(), 0.0);
     }
 
     void pageAboveADialogAndResetMirror()
