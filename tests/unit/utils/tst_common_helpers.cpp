@@ -1,4 +1,5 @@
 #include "core/common/app_secrets.h"
+#include "core/common/app_urls.h"
 #include "core/common/common_helpers.h"
 #include "core/localization/localization.h"
 #include "core/localization/translation_table.h"
@@ -8,6 +9,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -19,7 +24,7 @@ private slots:
         AppSecrets::clear();
         QTemporaryFile env;
         QVERIFY(env.open());
-        env.write("HALVIX_WEB_HOST=join.example.org\n");
+        env.write("HALVIX_WEB_HOST=join.example.org\nHALVIX_BASE_URL=https://www.example.org/\n");
         env.close();
         AppSecrets::load(env.fileName());
     }
@@ -86,6 +91,32 @@ private slots:
                                              QJsonDocument::fromJson(R"({"exp":1,"sub":"a"})").object());
         QCOMPARE(share->texts,
                  QStringList{"Join my server: https://join.example.org/private-server?ip=203.0.113.7&port=8443&token=tok&name=Home&exp=1&alias=a"});
+    }
+
+    void productLinksFollowTheBaseAddress()
+    {
+        QCOMPARE(AppUrls::downloadLinux(), "https://www.example.org/download?os=linux");
+        QCOMPARE(AppUrls::downloadAndroid(), "https://www.example.org/download?os=android");
+        QCOMPARE(AppUrls::termsOfService(), "https://www.example.org/terms");
+        QCOMPARE(AppUrls::faq(), "https://www.example.org/faq");
+    }
+
+    void hideKeyboardTakesTheFocusAway()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nWindow { width: 100; height: 50; visible: true\n"
+                          "  TextInput { objectName: 'field'; focus: true; width: 80; height: 20 } }",
+                          QUrl("qrc:/field.qml"));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        auto* field = root->findChild<QQuickItem*>("field");
+        QTRY_VERIFY(field->hasActiveFocus());
+        CommonHelpers::hideKeyboard();
+        QVERIFY(!field->hasActiveFocus());
     }
 
     void capsScaling_data()
