@@ -6,8 +6,10 @@
 #include "core/common/service_locator.h"
 #include "core/common/stack_trace.h"
 #include "core/common/store_utils.h"
+#include "core/deeplink/deep_link_callback_manager.h"
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
+#include "core/router/app_router.h"
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
@@ -51,6 +53,12 @@ std::vector<Registration> serviceRegistrations()
                  utils->init();
                  return QtFuture::makeReadyFuture(utils);
              });
+         }},
+        {QStringLiteral("AppRouter"),
+         [] { sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); }); }},
+        {QStringLiteral("DeepLinkCallbackManager"),
+         [] {
+             sl().registerLazySingleton<DeepLinkCallbackManager>([] { return DeepLinkCallbackManager::shared(); });
          }},
         {QStringLiteral("HalvixPlatformService"),
          [] {
