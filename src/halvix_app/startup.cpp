@@ -16,6 +16,7 @@
 #include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
@@ -175,6 +176,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     // A catalogue that cannot be read is reported on the console and left out.
     Localization::loadTranslations(AppAssets::directory());
 
+    installKit(engine);
     engine.load(QUrl(kMainQml));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
