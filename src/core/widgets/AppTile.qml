@@ -3,14 +3,14 @@ import QtQuick.Templates as T
 import Halvix
 
 // A list tile: leading icon, one-line title, optional subtitle and trailing part. A tap calls
-// `whenPressed`. `icon` may be an SVG asset path, a single glyph, or a Component.
+// `whenPressed`. `leadingIcon` may be an SVG asset path, a single glyph, or a Component.
 T.ItemDelegate {
     id: root
 
     property string label
     property Component labelWidget: null
     property Component subtitle: null
-    property var icon: null
+    property var leadingIcon: null
     property bool iconUseThemeColor: true
     property Component trailing: null
     property var whenPressed: null
@@ -26,13 +26,13 @@ T.ItemDelegate {
     property int titleAlignment: Qt.AlignVCenter
 
     readonly property string iconKind: {
-        if (icon instanceof Component)
+        if (leadingIcon instanceof Component)
             return "view"
-        if (typeof icon !== "string" || icon.length === 0)
+        if (typeof leadingIcon !== "string" || leadingIcon.length === 0)
             return "none"
-        if (icon.startsWith("assets/"))
+        if (leadingIcon.startsWith("assets/"))
             return "svg"
-        return [...icon].length === 1 ? "glyph" : "none"
+        return [...leadingIcon].length === 1 ? "glyph" : "none"
     }
 
     objectName: "appTile"
@@ -69,7 +69,7 @@ T.ItemDelegate {
                 active: root.iconKind !== "none"
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.iconKind === "view" ? root.icon
+                sourceComponent: root.iconKind === "view" ? root.leadingIcon
                                : root.iconKind === "svg" ? svgIcon : glyphIcon
             }
             Column {
@@ -106,7 +106,7 @@ T.ItemDelegate {
     Component {
         id: svgIcon
         AppImage {
-            path: root.icon
+            path: root.leadingIcon
             width: 24
             height: 24
             useThemeColor: root.iconUseThemeColor
@@ -115,7 +115,7 @@ T.ItemDelegate {
     Component {
         id: glyphIcon
         AppText {
-            text: root.icon
+            text: root.leadingIcon
             width: 24
             font.pixelSize: 24
             color: Theme.colors.textPrimary
