@@ -33,7 +33,10 @@ Item {
         }
         function test_withoutCallbackNothingHappens(data) {
             const control = createTemporaryObject(data.component, parent)
-            const usable = function() { return control.active !== undefined ? control.active : control.enabled }
+            const usable = function() {
+                return control.active !== undefined ? control.active
+                     : control.tappable !== undefined ? control.tappable : control.enabled
+            }
             verify(!usable())
             mouseClick(control)
             // Give it a callback: now it is enabled and the same click reaches it.
