@@ -28,6 +28,7 @@ LocationTileInfo locationTileInfo(const ServerLocationEntity& location)
     }
     case ServerLocationType::privateServer:
         info.label = location.serverName;
+        info.labelIsKey = false;
         info.value = location.displayName;
         info.countryCode = location.countryCode;
         info.subtitle = location.protocol;
@@ -71,6 +72,12 @@ HomeScreenModel::HomeScreenModel(std::shared_ptr<HomeServices> services, QObject
 }
 
 QString HomeScreenModel::statusLabel() const { return vpnStatusLabel(m_vpn->status()); }
+
+QString HomeScreenModel::statusName() const { return statusLabel().toLower(); }
+
+bool HomeScreenModel::isBusy() const { return m_vpn->isBusy(); }
+
+bool HomeScreenModel::isConnected() const { return m_vpn->isConnected(); }
 
 QString HomeScreenModel::routingModeKey() const
 {
