@@ -23,7 +23,6 @@ BaseScreen {
         onOpenOnboarding: AppRouter.navigate("/intro")
         onOpenAccount: AppRouter.navigate("/account")
         onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
-        onSnackBar: (text) => SnackBar.showSnackBar(text)
     }
 
     // Settings changed elsewhere (the routing mode) show when the screen is on top again.

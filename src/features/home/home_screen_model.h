@@ -87,9 +87,11 @@ signals:
     void openOnboarding();
     void openAccount();
     void showTelemetryDialog();
+    // A message shown in a snack bar (also sent to the window's snack bar host).
     void snackBar(const QString& text);
 
 private:
+    void showSnackBar(const QString& text);
     void checkTelemetryDialog();
     void runSwitchAction();
     void updateLocation();

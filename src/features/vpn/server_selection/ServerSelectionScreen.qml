@@ -20,8 +20,6 @@ BaseScreen {
 
     ServerSelectionModel {
         id: selection
-        onSnackBar: (text) => SnackBar.showSnackBar(text)
-        onLoadingChanged: (shown) => shown ? BusyOverlay.show() : BusyOverlay.hide()
         // Leave after the model's own call has returned.
         onPopToRoot: Qt.callLater(() => { while (AppRouter.depth > 1 && AppRouter.pop()) {} })
     }
