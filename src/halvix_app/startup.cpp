@@ -11,6 +11,9 @@
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "halvix/background.h"
+#include "halvix/halvix_ffi_service.h"
+#include "halvix/halvix_platform_service.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -49,8 +52,19 @@ std::vector<Registration> serviceRegistrations()
                  return QtFuture::makeReadyFuture(utils);
              });
          }},
+        {QStringLiteral("HalvixPlatformService"),
+         [] {
+             auto platform = std::make_shared<HalvixPlatformService>();
+             platform->init();
+             sl().registerSingleton<HalvixPlatformService>(platform);
+         }},
         {QStringLiteral("Updater"),
          [] { sl().registerLazySingleton<Updater>([] { return std::make_shared<Updater>(); }); }},
+        {QStringLiteral("HalvixFFIService"),
+         [] {
+             sl().registerLazySingleton<HalvixFFIService>([] { return std::make_shared<HalvixFFIService>(); });
+             sl().get<HalvixFFIService>()->init();
+         }},
     };
 }
 
@@ -98,7 +112,14 @@ void initializeApp(const std::vector<Registration>& registrations)
 
 FeatureMap readFeatureFlags()
 {
-    return FeatureMap::object();
+    try {
+        if (!sl().isRegistered<HalvixFFIService>())
+            return FeatureMap::object();
+        const Result<QString> answer = awaitOnUiThread(sl().get<HalvixFFIService>()->featureFlag());
+        return answer ? FeatureMapX::parse(*answer) : FeatureMap::object();
+    } catch (...) {
+        return FeatureMap::object();
+    }
 }
 
 void configureDesktopWindow(QQuickWindow* window)

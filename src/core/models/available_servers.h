@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// Readers and writers of the core's server catalogue. Reading throws TypeError for a value
+// of the wrong kind; missing location texts and coordinates read as "" and 0.
+
+// An endpoint or an outbound of the catalogue.
+struct Endpoint {
+    QString type;
+    QString tag;
+
+    static Endpoint fromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json toJson() const;
+    bool operator==(const Endpoint&) const = default;
+};
+
+// A location of the catalogue, or the location of the automatic choice.
+struct Location_ {
+    QString country;
+    QString countryCode;
+    QString city;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    // Not part of the JSON: the catalogue key, and the protocol derived after reading.
+    QString tag;
+    QString protocol;
+
+    static Location_ fromJson(const nlohmann::ordered_json& json);
+    // Keys in this order: country, city, latitude, longitude, country_code.
+    nlohmann::ordered_json toJson() const;
+    bool operator==(const Location_&) const = default;
+};
+
+// The catalogue body.
+struct Halvix {
+    std::vector<Endpoint> endpoints;
+    std::vector<Endpoint> outbounds;
+    // In the order of the core's JSON object; each location's tag is its key.
+    std::vector<Location_> locations;
+
+    static Halvix fromJson(const nlohmann::ordered_json& json);
+    // "endpoints" and "locations"; the outbounds are not written.
+    nlohmann::ordered_json toJson() const;
+    // The location with that tag, or nullptr.
+    const Location_* location(const QString& tag) const;
+};
+
+// The server catalogue.
+struct AvailableServers {
+    Halvix halvix;
+
+    static AvailableServers fromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json toJson() const;
+};
+
+// Sets each location's protocol: the type of the outbound whose tag is the location's tag
+// (a later outbound with the same tag wins), else the tag up to its first "-".
+void fillProtocols(AvailableServers& servers);
+
+Q_DECLARE_METATYPE(AvailableServers)

@@ -1,0 +1,44 @@
+#include "halvix/api_check.h"
+
+#include "core/services/logging/logger.h"
+#include "halvix/errors.h"
+
+#include <nlohmann/json.hpp>
+
+QString errorValueText(const QString& answer, bool* isErrorObject)
+{
+    *isErrorObject = false;
+    const auto json = nlohmann::json::parse(answer.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return {};
+    const auto it = json.find("error");
+    if (it == json.end())
+        return {};
+    *isErrorObject = true;
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+}
+
+void checkAPIError(const QString& answer)
+{
+    if (answer == QLatin1String("true") || answer == QLatin1String("ok"))
+        return;
+    bool isError = false;
+    const QString value = errorValueText(answer, &isError);
+    if (!isError)
+        return;
+    appLogger().error(QStringLiteral("API Error: ") + value);
+    throw PlatformError(value, value);
+}
+
+UserResponse decodeUserResponse(const QString& base64)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || base64.toLatin1() != base64.toUtf8())
+        throw HalvixException(QStringLiteral("FormatException: Invalid base64 text"));
+    UserResponse response;
+    if (!response.ParseFromArray(decoded.decoded.constData(), int(decoded.decoded.size())))
+        throw HalvixException(
+            QStringLiteral("InvalidProtocolBufferException: the account record could not be parsed"));
+    return response;
+}

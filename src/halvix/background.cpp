@@ -1,0 +1,20 @@
+#include "halvix/background.h"
+
+#include <QtConcurrent>
+
+QThreadPool& backgroundPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(256);
+        p->setExpiryTimeout(10000);
+        p->setObjectName(QStringLiteral("halvix-background"));
+        return p;
+    }();
+    return *pool;
+}
+
+QFuture<QString> runInBackground(std::function<QString()> work)
+{
+    return QtConcurrent::run(&backgroundPool(), std::move(work));
+}

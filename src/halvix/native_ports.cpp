@@ -1,0 +1,78 @@
+#include "halvix/native_ports.h"
+
+#include <atomic>
+#include <unordered_map>
+
+namespace {
+constexpr int kPortCount = 5;
+
+// Which hub owns which port id; guarded so that a hub can go away while the core posts.
+// Both are left alive at exit: the core's threads may still post while the process ends.
+std::mutex& registryMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::unordered_map<int64_t, std::pair<NativePorts*, PortKind>>& registry()
+{
+    static auto* map = new std::unordered_map<int64_t, std::pair<NativePorts*, PortKind>>;
+    return *map;
+}
+std::atomic<int64_t> g_nextId{0x4856'0000'0000'0001};
+} // namespace
+
+NativePorts::NativePorts(QObject* parent) : QObject(parent)
+{
+    m_firstId = g_nextId.fetch_add(kPortCount);
+    std::lock_guard lock(registryMutex());
+    for (int i = 0; i < kPortCount; ++i)
+        registry()[m_firstId + i] = {this, PortKind(i)};
+}
+
+NativePorts::~NativePorts()
+{
+    std::lock_guard lock(registryMutex());
+    for (int i = 0; i < kPortCount; ++i)
+        registry().erase(m_firstId + i);
+}
+
+int64_t NativePorts::portId(PortKind kind) const { return m_firstId + int(kind); }
+
+HalvixPostingInterface* NativePorts::postingInterface()
+{
+    static HalvixPostingInterface iface{nullptr, &NativePorts::post};
+    return &iface;
+}
+
+void NativePorts::post(void*, int64_t port, const char* json)
+{
+    if (!json)
+        return;
+    std::lock_guard lock(registryMutex());
+    const auto it = registry().find(port);
+    if (it == registry().end())
+        return;
+    it->second.first->enqueue(it->second.second, json);
+}
+
+void NativePorts::enqueue(PortKind kind, const char* json)
+{
+    std::lock_guard lock(m_mutex);
+    m_queue.emplace_back(kind, QByteArray(json));
+    if (!m_drainScheduled) {
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(this, &NativePorts::drain, Qt::QueuedConnection);
+    }
+}
+
+void NativePorts::drain()
+{
+    std::vector<std::pair<PortKind, QByteArray>> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_queue);
+        m_drainScheduled = false;
+    }
+    for (const auto& [kind, json] : batch)
+        emit message(kind, json);
+}
