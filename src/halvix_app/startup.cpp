@@ -8,6 +8,7 @@
 #include "core/common/store_utils.h"
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
+#include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
@@ -51,6 +52,13 @@ std::vector<Registration> serviceRegistrations()
                  utils->init();
                  return QtFuture::makeReadyFuture(utils);
              });
+         }},
+        {QStringLiteral("LocalStorageService"),
+         [] {
+             sl().registerLazySingleton<LocalStorageService>([] { return std::make_shared<LocalStorageService>(); });
+             // The store must be open before anything after this reads it; a failed init
+             // (rethrown here) stops the registrations.
+             sl().get<LocalStorageService>()->init().waitForFinished();
          }},
         {QStringLiteral("HalvixPlatformService"),
          [] {
