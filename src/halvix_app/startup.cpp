@@ -8,8 +8,10 @@
 #include "core/common/store_utils.h"
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
+#include "core/localization/localization.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
+#include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
 #include "halvix/background.h"
@@ -72,6 +74,14 @@ std::vector<Registration> serviceRegistrations()
          [] {
              sl().registerLazySingleton<HalvixFFIService>([] { return std::make_shared<HalvixFFIService>(); });
              sl().get<HalvixFFIService>()->init();
+         }},
+        {QStringLiteral("NotificationService"),
+         [] {
+             sl().registerSingletonAsync<NotificationService>([] {
+                 appLogger().info(QStringLiteral("Initializing NotificationService"));
+                 auto service = std::make_shared<NotificationService>();
+                 return service->init().then([service] { return service; });
+             });
          }},
     };
 }
@@ -154,6 +164,8 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 {
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
+    // A catalogue that cannot be read is reported on the console and left out.
+    Localization::loadTranslations(AppAssets::directory());
 
     engine.load(QUrl(kMainQml));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
