@@ -17,6 +17,7 @@
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
+#include "core/widgets/kit_setup.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -167,6 +168,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     // A catalogue that cannot be read is reported on the console and left out.
     Localization::loadTranslations(AppAssets::directory());
 
+    installKit(engine);
     engine.load(QUrl(kMainQml));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
