@@ -6,18 +6,20 @@
 #include "core/common/service_locator.h"
 #include "core/common/stack_trace.h"
 #include "core/common/store_utils.h"
+#include "core/deeplink/deep_link_callback_manager.h"
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
 #include "core/localization/localization.h"
+#include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
-#include "core/widgets/kit_setup.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -62,6 +64,12 @@ std::vector<Registration> serviceRegistrations()
              // The store must be open before anything after this reads it; a failed init
              // (rethrown here) stops the registrations.
              sl().get<LocalStorageService>()->init().waitForFinished();
+         }},
+        {QStringLiteral("AppRouter"),
+         [] { sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); }); }},
+        {QStringLiteral("DeepLinkCallbackManager"),
+         [] {
+             sl().registerLazySingleton<DeepLinkCallbackManager>([] { return DeepLinkCallbackManager::shared(); });
          }},
         {QStringLiteral("HalvixPlatformService"),
          [] {
