@@ -6,7 +6,6 @@
 #include "core/services/logging/logger.h"
 #include "core/utils/url_launcher.h"
 
-#include <QPointer>
 
 namespace UrlUtils {
 
@@ -43,7 +42,6 @@ void openUrl(const QString& text)
 
 void tryLaunchExternalUrl(const QObject* context, const QString& link)
 {
-    const QPointer<const QObject> view(context);
     try {
         const QUrl url(link, QUrl::StrictMode);
         if (!url.isValid() || !isWeb(url) || !urlLauncher().canLaunch(url))
@@ -52,7 +50,7 @@ void tryLaunchExternalUrl(const QObject* context, const QString& link)
             throw UrlError(("Failed to open " + link).toStdString());
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Unable to launch url"), QString::fromUtf8(e.what()), currentStackTrace());
-        if (view)
+        if (context)
             SnackBarExtensions::showSnackBar(i18n(QStringLiteral("could_not_open_url")));
     }
 }

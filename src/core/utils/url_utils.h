@@ -21,7 +21,7 @@ public:
 void openUrl(const QString& text);
 
 // Opens the link with the desktop's default handler. Failures are logged ("Unable to launch
-// url") and shown in a snack bar while `context` still exists. Never throws.
+// url") and shown in a snack bar when a `context` view is given. Never throws.
 void tryLaunchExternalUrl(const QObject* context, const QString& link);
 
 // Opens the link in a new web-view window; throws UrlError on failure.
