@@ -35,8 +35,11 @@ T.ItemDelegate {
         return [...leadingIcon].length === 1 ? "glyph" : "none"
     }
 
+    // Without a callback the tile is not tappable; its trailing controls stay usable.
+    readonly property bool tappable: typeof whenPressed === "function"
+
     objectName: "appTile"
-    hoverEnabled: true
+    hoverEnabled: tappable || tooltip.length > 0
     highlighted: selected
     leftPadding: contentLeftPadding
     rightPadding: contentRightPadding
@@ -46,11 +49,11 @@ T.ItemDelegate {
     implicitWidth: 390
     implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
                              row.implicitHeight + (dense ? 4 : 8))
-    Accessible.role: typeof whenPressed === "function" ? Accessible.Button : Accessible.ListItem
+    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: "Tile: " + label
     Accessible.selected: selected
 
-    onClicked: if (typeof whenPressed === "function") whenPressed()
+    onClicked: if (tappable) whenPressed()
 
     contentItem: Item {
         implicitHeight: row.implicitHeight
@@ -125,7 +128,7 @@ T.ItemDelegate {
 
     background: Rectangle {
         radius: 16
-        color: root.selected || root.hovered || root.pressed ? Theme.scheme.hover : "transparent"
+        color: root.selected || (root.tappable && (root.hovered || root.pressed)) ? Theme.scheme.hover : "transparent"
     }
 
     ToolTipArea { text: root.tooltip; shown: root.hovered }
