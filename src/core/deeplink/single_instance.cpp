@@ -41,6 +41,11 @@ bool SingleInstance::handOver(const QString& link, int timeoutMs)
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The link may carry a token: it goes only to a program of the same user.
+    if (peerUid(&socket) != qint64(getuid())) {
+        appLogger().warning(QStringLiteral("The socket of the running instance belongs to another user"));
+        return false;
+    }
     socket.write(link.left(DeepLinkSource::kMaxLinkLength).toUtf8() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
