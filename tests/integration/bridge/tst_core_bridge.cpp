@@ -111,6 +111,18 @@ private slots:
                              + ", logDir: " + f.env.appDirectory() + "/logs, telemetryConsent: 0"));
     }
 
+    void relativeLibraryPathOpensTheFileThatWasChecked()
+    {
+        // A bare name must not send the loader through its own search path.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(kBuildDir);
+        qputenv("HALVIX_LIB_PATH", "libhalvix.so");
+        HalvixLibrary::setExecutablePathForTesting("/nonexistent/bin/halvix");
+        Fixture f;
+        QDir::setCurrent(before);
+        QVERIFY2(f.bridge->isReady(), qPrintable(f.bridge->setupError().value_or("")));
+    }
+
     void telemetryConsentFromTheSettings()
     {
         Fixture f(true, HalvixSetupSources{[] { return true; }, {}});
