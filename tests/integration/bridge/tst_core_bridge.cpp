@@ -1,6 +1,7 @@
 // The bridge against the simulated core (libhalvix.so of this build), driven by scenarios.
 #include "core/common/service_locator.h"
 #include "core/services/logging/logger.h"
+#include "halvix/errors.h"
 #include "halvix/background.h"
 #include "halvix/halvix_library.h"
 #include "halvix/halvix_platform_service.h"
@@ -419,6 +420,8 @@ private slots:
         QVERIFY(FeatureMapX::getBool(Startup::readFeatureFlags(), FeatureFlag::sentry));
         QVERIFY(log->all().contains("Info:  HalvixPlatformService"));
 
+        // Its streams are set once.
+        QVERIFY_THROWS_EXCEPTION(StateError, sl().get<HalvixPlatformService>()->init());
         // The platform channels have no other side here.
         QVERIFY(!await(sl().get<HalvixPlatformService>()->featureFlag()).has_value());
         QVERIFY(log->all().contains("Error: Error fetching feature flag"));
