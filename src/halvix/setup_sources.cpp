@@ -1,6 +1,7 @@
 #include "halvix/halvix_ffi_service.h"
 
 #include "core/common/service_locator.h"
+#include "core/localization/localization.h"
 #include "core/services/local_storage/local_storage_service.h"
 
 bool storedTelemetryConsent()
@@ -13,7 +14,7 @@ bool storedTelemetryConsent()
 
 QString setupLocaleCode()
 {
-    // The root view sets the current locale only after the core's set-up, so set-up always
-    // sees the initial code.
-    return QStringLiteral("en_US");
+    // The root view sets the current locale only after the core's set-up, so set-up sees
+    // the initial code.
+    return Localization::currentLocaleCode();
 }
