@@ -224,8 +224,8 @@ private slots:
                 set << Website{.domain = QString("s%1-%2.com").arg(i).arg(j)};
             saves << service.saveWebsites(set);
         }
-        for (auto& f : saves)
-            f.waitForFinished();
+        for (qsizetype i = saves.size() - 1; i >= 0; --i) // waiting must not reorder the saves
+            saves[i].waitForFinished();
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"s19-0.com", "s19-1.com", "s19-2.com", "s19-3.com", "s19-4.com"}));
     }
 
@@ -303,12 +303,17 @@ private slots:
         }
         QCOMPARE(service.getPrivateServer().size(), 3);
 
-        const int64_t lowest = service.getPrivateServer().at(0).id;
+        // The puts run on separate workers: which "Home" got the lower id is not known in advance.
+        std::vector<int64_t> homes;
+        for (const PrivateServerEntity& p : service.getPrivateServer())
+            if (p.serverName == "Home")
+                homes.push_back(p.id);
+        QCOMPARE(homes.size(), 2u);
         service.deletePrivateServer("Home").waitForFinished();
         const QList<PrivateServerEntity> left = service.getPrivateServer();
         QCOMPARE(left.size(), 2);
-        QVERIFY(left.at(0).id != lowest);
-        QCOMPARE(left.at(1).serverName, "Home");
+        QVERIFY(std::any_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[1]; }));
+        QVERIFY(std::none_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[0]; }));
     }
 
     void selectedLocationIsReplaced()
