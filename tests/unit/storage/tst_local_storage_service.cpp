@@ -229,14 +229,18 @@ private slots:
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"s19-0.com", "s19-1.com", "s19-2.com", "s19-3.com", "s19-4.com"}));
     }
 
-    void aFailedSaveDoesNotStopTheNext()
+    void aSaveCutOffByCloseDoesNotStopTheNext()
     {
         TestEnvironment env;
         LocalStorageService service;
         service.init().waitForFinished();
         auto first = service.saveWebsites({Website{.domain = "x.com"}});
         service.close();
-        QVERIFY_THROWS_EXCEPTION(StoreError, first.waitForFinished());
+        try {
+            first.waitForFinished(); // it may have run before the close
+        } catch (const StoreError& e) {
+            QCOMPARE(QString(e.what()), "the store is closed");
+        }
         service.init().waitForFinished();
         service.saveWebsites({Website{.domain = "y.com"}}).waitForFinished();
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"y.com"}));
