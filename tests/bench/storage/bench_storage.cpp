@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <lmdb.h>
 #include <map>
 
@@ -216,15 +218,22 @@ BENCHMARK(saveApps_rawLmdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(openStore_store)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openStore_rawLmdb)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then each store figure beside its raw LMDB floor.
+// Prints the usual table, then each store figure beside its raw LMDB floor. Each figure is
+// the best of the repetitions, which shows the cost of the work rather than the machine's load.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                                          / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate)
+                continue;
+            const double ns = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+                              / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            auto [it, added] = m_times.emplace(r.run_name.function_name, ns);
+            if (!added)
+                it->second = std::min(it->second, ns);
+        }
     }
     void Finalize() override
     {
@@ -245,7 +254,13 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless the caller chooses.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "repetitions"); }))
+        args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
