@@ -1,6 +1,7 @@
 #include "core/common/service_locator.h"
 #include "core/models/mapper/user_mapper.h"
 #include "core/services/db/box.h"
+#include "core/services/db/schema.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "halvix_app/startup.h"
 #include "storage_test_support.h"
@@ -32,6 +33,20 @@ int rowsOf(uint32_t entityId)
     int n = 0;
     store->forEachRow(txn, entityId, [&](int64_t, const void*, std::size_t) { ++n; });
     return n;
+}
+
+// The schema record kept in the store's meta table.
+std::string storedSchema()
+{
+    auto store = openStore(LocalStorageService::storeDirectory());
+    Store::Transaction txn(*store, false);
+    MDB_dbi meta;
+    if (mdb_dbi_open(txn.handle(), "meta", 0, &meta) != 0)
+        return {};
+    MDB_val key{6, const_cast<char*>("schema")}, value;
+    if (mdb_get(txn.handle(), meta, &key, &value) != 0)
+        return {};
+    return {static_cast<const char*>(value.mv_data), value.mv_size};
 }
 
 UserResponseEntity userNamed(const QString& email, int devices)
@@ -79,6 +94,7 @@ private slots:
         QCOMPARE(dbLines.mid(0, 6), expected);
         QVERIFY(QRegularExpression("^DB-Logger Info LocalStorageService initialized in \\d+ms$").match(dbLines.last()).hasMatch());
         QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
+        QCOMPARE(storedSchema(), encodeSchema(getObjectBoxModel()));
 
         {
             LocalStorageService service;
@@ -353,6 +369,8 @@ private slots:
         TestEnvironment env;
         LocalStorageService service;
         service.init().waitForFinished();
+        service.init().waitForFinished(); // already open: nothing happens
+        QCOMPARE(service.getSavedServerLocations().serverType, "auto");
         service.close();
         service.close();
         QVERIFY_THROWS_EXCEPTION(StoreError, service.getAllApps());

@@ -91,6 +91,9 @@ QString LocalStorageService::storeDirectory()
 
 QFuture<void> LocalStorageService::init()
 {
+    // A second environment on the same files in one process would break LMDB's locking.
+    if (m_store)
+        return QtFuture::makeReadyFuture();
     try {
         QElapsedTimer timer;
         timer.start();
