@@ -11,21 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QtConcurrent>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
 
-// Runs one store step on a worker; its failure reaches the future unchanged.
+// Runs one store step on a worker of `pool`; its failure reaches the future unchanged. The
+// future carries no runnable, so waiting on it never runs the step on the waiting thread out
+// of its queue's order.
 QFuture<void> runStep(QThreadPool* pool, std::function<void()> step)
 {
-    return QtConcurrent::run(pool, [step = std::move(step)](QPromise<void>& promise) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    pool->start([promise, step = std::move(step)] {
         try {
             step();
         } catch (...) {
-            promise.setException(std::current_exception());
+            promise->setException(std::current_exception());
         }
+        promise->finish();
     });
+    return future;
 }
 
 // Deletes the store directory. Only ever the program's own store directory: a link in its
@@ -51,15 +57,6 @@ bool isRecoverableOpenError(const QString& message)
            || message.contains(QLatin1String("DB's last property ID"));
 }
 
-template <class T>
-QList<T> toList(std::vector<T>&& rows)
-{
-    QList<T> list;
-    list.reserve(static_cast<qsizetype>(rows.size()));
-    for (T& row : rows)
-        list.append(std::move(row));
-    return list;
-}
 } // namespace
 
 LocalStorageService::LocalStorageService(StoreOpener opener, QObject* parent)
@@ -85,6 +82,9 @@ QString LocalStorageService::storeDirectory()
 
 QFuture<void> LocalStorageService::init()
 {
+    // A second environment on the same files in one process would break LMDB's locking.
+    if (m_store)
+        return QtFuture::makeReadyFuture();
     try {
         QElapsedTimer timer;
         timer.start();
@@ -159,7 +159,7 @@ void LocalStorageService::updateAppSetting(AppSetting& setting)
 QList<AppData> LocalStorageService::getAllApps()
 {
     store();
-    return toList(Box<AppData>(m_store).getAll());
+    return Box<AppData>(m_store).getAll<QList<AppData>>();
 }
 
 QList<AppData> LocalStorageService::getEnabledApps()
@@ -191,7 +191,7 @@ QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 QList<Website> LocalStorageService::getEnabledWebsites()
 {
     store();
-    return toList(Box<Website>(m_store).getAll());
+    return Box<Website>(m_store).getAll<QList<Website>>();
 }
 
 QFuture<void> LocalStorageService::saveWebsites(const QList<Website>& websites)
@@ -228,7 +228,7 @@ void LocalStorageService::saveUser(UserResponseEntity user)
 QList<PrivateServerEntity> LocalStorageService::getPrivateServer()
 {
     store();
-    return toList(Box<PrivateServerEntity>(m_store).getAll());
+    return Box<PrivateServerEntity>(m_store).getAll<QList<PrivateServerEntity>>();
 }
 
 QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& server)
