@@ -30,7 +30,7 @@ T.AbstractButton {
         objectName: "vpn.track"
         radius: height / 2
         // connected, disconnected, connecting, disconnecting, error
-        color: [Theme.colors.statusInfoBorder, "#616569", "#616569",
+        color: [Theme.colors.statusInfoBorder, Theme.scheme.switchInactive, Theme.scheme.switchInactive,
                 Theme.colors.textTertiary, Theme.colors.textTertiary][root.status]
     }
 
