@@ -6,11 +6,17 @@
 #include "core/common/service_locator.h"
 #include "core/common/stack_trace.h"
 #include "core/common/store_utils.h"
+#include "core/deeplink/deep_link_callback_manager.h"
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
+#include "core/localization/localization.h"
+#include "core/router/app_router.h"
+#include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
+#include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 #include "features/window/window_notifier.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
@@ -53,6 +59,19 @@ std::vector<Registration> serviceRegistrations()
                  return QtFuture::makeReadyFuture(utils);
              });
          }},
+        {QStringLiteral("LocalStorageService"),
+         [] {
+             sl().registerLazySingleton<LocalStorageService>([] { return std::make_shared<LocalStorageService>(); });
+             // The store must be open before anything after this reads it; a failed init
+             // (rethrown here) stops the registrations.
+             sl().get<LocalStorageService>()->init().waitForFinished();
+         }},
+        {QStringLiteral("AppRouter"),
+         [] { sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); }); }},
+        {QStringLiteral("DeepLinkCallbackManager"),
+         [] {
+             sl().registerLazySingleton<DeepLinkCallbackManager>([] { return DeepLinkCallbackManager::shared(); });
+         }},
         {QStringLiteral("HalvixPlatformService"),
          [] {
              auto platform = std::make_shared<HalvixPlatformService>();
@@ -65,6 +84,14 @@ std::vector<Registration> serviceRegistrations()
          [] {
              sl().registerLazySingleton<HalvixFFIService>([] { return std::make_shared<HalvixFFIService>(); });
              sl().get<HalvixFFIService>()->init();
+         }},
+        {QStringLiteral("NotificationService"),
+         [] {
+             sl().registerSingletonAsync<NotificationService>([] {
+                 appLogger().info(QStringLiteral("Initializing NotificationService"));
+                 auto service = std::make_shared<NotificationService>();
+                 return service->init().then([service] { return service; });
+             });
          }},
     };
 }
@@ -149,7 +176,10 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 {
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
+    // A catalogue that cannot be read is reported on the console and left out.
+    Localization::loadTranslations(AppAssets::directory());
 
+    installKit(engine);
     engine.load(QUrl(kMainQml));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)

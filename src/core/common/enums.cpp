@@ -108,7 +108,7 @@ QString storedValue(RoutingMode mode)
 }
 RoutingMode fromStoredValue(const QString& text)
 {
-    return text == QLatin1String("full_tunnel") ? RoutingMode::full : RoutingMode::smart;
+    return text == QLatin1String("smart_routing") ? RoutingMode::smart : RoutingMode::full;
 }
 QString label(RoutingMode mode) { return i18n(storedValue(mode)); }
 } // namespace RoutingModeX

@@ -41,7 +41,7 @@ std::optional<AuthFlow> authFlowFromName(const QString& name);
 namespace RoutingModeX {
 // The text stored in the settings record: "smart_routing" or "full_tunnel".
 QString storedValue(RoutingMode mode);
-// The mode of a stored text; anything but "full_tunnel" is smart routing.
+// The mode of a stored text: smart routing only for exactly "smart_routing", full otherwise.
 RoutingMode fromStoredValue(const QString& text);
 // The translated label of the mode.
 QString label(RoutingMode mode);

@@ -1,0 +1,88 @@
+#include "core/models/entity/server_location_entity.h"
+
+#include "core/localization/i18n.h"
+
+namespace {
+QString textOf(const nlohmann::ordered_json& json, const char* key)
+{
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return {};
+    if (!it->is_string())
+        throw std::runtime_error(std::string("\"") + key + "\" is not text");
+    return QString::fromStdString(it->get<std::string>());
+}
+} // namespace
+
+nlohmann::ordered_json AutoLocationEntity::toJson() const
+{
+    nlohmann::ordered_json j;
+    j["country"] = country.toStdString();
+    j["countryCode"] = countryCode.toStdString();
+    j["displayName"] = displayName.toStdString();
+    j["tag"] = tag ? nlohmann::ordered_json(tag->toStdString()) : nlohmann::ordered_json(nullptr);
+    return j;
+}
+
+AutoLocationEntity AutoLocationEntity::fromJson(const nlohmann::ordered_json& json)
+{
+    if (!json.is_object())
+        throw std::runtime_error("an automatic location is not a JSON object");
+    AutoLocationEntity a;
+    a.country = textOf(json, "country");
+    a.countryCode = textOf(json, "countryCode");
+    a.displayName = textOf(json, "displayName");
+    a.tag = textOf(json, "tag");
+    return a;
+}
+
+QString AutoLocationEntity::protocol() const
+{
+    if (!tag || tag->isEmpty())
+        return {};
+    const qsizetype dash = tag->indexOf(QLatin1Char('-'));
+    return dash < 0 ? *tag : tag->left(dash);
+}
+
+ServerLocationEntity::ServerLocationEntity(QString serverName, QString serverType, const Options& options)
+    : serverName(std::move(serverName)), serverType(std::move(serverType)), countryCode(options.countryCode),
+      country(options.country), city(options.city), displayName(options.displayName), protocol(options.protocol)
+{
+    setAutoLocation(options.autoLocationParam);
+}
+
+std::optional<AutoLocationEntity> ServerLocationEntity::autoLocation() const
+{
+    if (autoLocationJson.isEmpty())
+        return std::nullopt;
+    try {
+        return AutoLocationEntity::fromJson(nlohmann::ordered_json::parse(autoLocationJson.toStdString()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void ServerLocationEntity::setAutoLocation(const std::optional<AutoLocationEntity>& location)
+{
+    autoLocationJson = location ? QString::fromStdString(location->toJson().dump()) : QString();
+}
+
+ServerLocationEntity ServerLocationEntity::halvixLocationOf(const QString& tag, const QString& country,
+                                                            const QString& city, const QString& countryCode,
+                                                            const QString& protocol) const
+{
+    return ServerLocationEntity(tag, enumName(ServerLocationType::halvixLocation),
+                                {.country = country,
+                                 .city = city,
+                                 .countryCode = countryCode,
+                                 .displayName = country + QStringLiteral(" - ") + city,
+                                 .protocol = protocol,
+                                 .autoLocationParam = autoLocation()});
+}
+
+ServerLocationEntity initialServerLocation()
+{
+    return ServerLocationEntity(QString(), enumName(ServerLocationType::autoLocation),
+                                {.displayName = QStringLiteral("Smart Location"),
+                                 .autoLocationParam = AutoLocationEntity{.displayName = i18n(QStringLiteral("fastest_server"))}});
+}

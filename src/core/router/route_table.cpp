@@ -1,0 +1,202 @@
+#include "core/router/route_table.h"
+
+#include "core/router/route_callback.h"
+
+namespace RouteTable {
+
+namespace {
+QVariant opt(const OptionalText& v) { return v ? QVariant(*v) : QVariant(); }
+
+QVariantMap noProperties(const RouteArgs&, QObject*) { return {}; }
+
+// The record of type T held by `args`; a route opened with the wrong record or none lacks
+// the arguments its page needs.
+template <class T>
+const T& recordOf(const RouteArgs& args, const char* route)
+{
+    if (const T* a = std::get_if<T>(&args))
+        return *a;
+    throw RouteError(std::string("Missing required arguments for route ") + route);
+}
+
+template <class T>
+std::function<std::optional<RouteArgs>()> defaultsOf()
+{
+    return [] { return std::optional<RouteArgs>(T{}); };
+}
+
+std::function<std::optional<RouteArgs>()> noDefaults()
+{
+    return [] { return std::optional<RouteArgs>(); };
+}
+
+RouteDefinition plain(const char* path, const char* name, RoutePresentation presentation = RoutePresentation::page)
+{
+    return {QString::fromLatin1(path), QString::fromLatin1(name), presentation, false,
+            [] { return std::optional<RouteArgs>(RouteArgs{}); }, noProperties, placeholderPage()};
+}
+
+template <class T>
+RouteDefinition withArgs(const char* path, const char* name, std::function<std::optional<RouteArgs>()> defaults,
+                         std::function<QVariantMap(const T&, QObject*)> properties,
+                         RoutePresentation presentation = RoutePresentation::page)
+{
+    return {QString::fromLatin1(path), QString::fromLatin1(name), presentation, true, std::move(defaults),
+            [properties, name](const RouteArgs& args, QObject* owner) {
+                return properties(recordOf<T>(args, name), owner);
+            },
+            placeholderPage()};
+}
+
+const QString kDigitalOcean = enumName(CloudProvider::digitalOcean);
+
+QList<RouteDefinition> build()
+{
+    using P = RoutePresentation;
+    return {
+        plain("/", "Home"),
+        plain("/setting", "Setting", P::slideLeftToRight),
+        plain("/language", "Language"),
+        withArgs<ReportIssueArgs>("/report-issue", "ReportIssue", defaultsOf<ReportIssueArgs>(),
+                                  [](const ReportIssueArgs& a, QObject*) {
+                                      return QVariantMap{{"description", opt(a.description)}, {"type", opt(a.type)}};
+                                  }),
+        plain("/download-links", "DownloadLinks"),
+        plain("/vpn-setting", "VPNSetting"),
+        plain("/account", "Account"),
+        plain("/delete-account", "DeleteAccount"),
+        plain("/logs", "Logs"),
+        plain("/support", "Support"),
+        plain("/follow-us", "FollowUs"),
+        plain("/server-selection", "ServerSelection"),
+        withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
+                               [](const AddEmailArgs& a, QObject*) {
+                                   return QVariantMap{{"authFlow", enumName(a.authFlow)}, {"password", opt(a.password)}};
+                               }),
+        withArgs<ConfirmEmailArgs>("/confirm-email", "ConfirmEmail", noDefaults(),
+                                   [](const ConfirmEmailArgs& a, QObject*) {
+                                       return QVariantMap{{"email", a.email},
+                                                          {"password", opt(a.password)},
+                                                          {"authFlow", enumName(a.authFlow)}};
+                                   }),
+        // The page needs only the address and the code.
+        withArgs<CreatePasswordArgs>("/create-password", "CreatePassword", noDefaults(),
+                                     [](const CreatePasswordArgs& a, QObject*) {
+                                         return QVariantMap{{"email", a.email}, {"code", a.code}};
+                                     }),
+        plain("/sign-in-email", "SignInEmail"),
+        withArgs<SignInPasswordArgs>("/sign-in-password", "SignInPassword", noDefaults(),
+                                     [](const SignInPasswordArgs& a, QObject*) {
+                                         return QVariantMap{{"email", a.email}, {"fromChangeEmail", a.fromChangeEmail}};
+                                     }),
+        withArgs<ResetPasswordEmailArgs>("/reset-password-email", "ResetPasswordEmail",
+                                         defaultsOf<ResetPasswordEmailArgs>(),
+                                         [](const ResetPasswordEmailArgs& a, QObject*) {
+                                             return QVariantMap{{"email", opt(a.email)}};
+                                         }),
+        withArgs<ResetPasswordArgs>("/reset-password", "ResetPassword", noDefaults(),
+                                    [](const ResetPasswordArgs& a, QObject*) {
+                                        return QVariantMap{{"email", a.email}, {"code", a.code}};
+                                    }),
+        withArgs<DeviceLimitReachedArgs>("/device-limit-reached", "DeviceLimitReached", noDefaults(),
+                                         [](const DeviceLimitReachedArgs& a, QObject*) {
+                                             QVariantList devices;
+                                             for (const auto& d : a.devices)
+                                                 devices << QVariantMap{{"id", QString::fromStdString(d.id())},
+                                                                        {"name", QString::fromStdString(d.name())},
+                                                                        {"created", qint64(d.created())}};
+                                             return QVariantMap{{"devices", devices}};
+                                         }),
+        plain("/split-tunneling", "SplitTunneling"),
+        plain("/split-tunneling-info", "SplitTunnelingInfo"),
+        plain("/apps-split-tunneling", "AppsSplitTunneling"),
+        plain("/website-split-tunneling", "WebsiteSplitTunneling"),
+        plain("/private-server-setup", "PrivateServerSetup"),
+        withArgs<PrivateServerLocationArgs>(
+            "/private-server-location", "PrivateServerLocation", noDefaults(),
+            [](const PrivateServerLocationArgs& a, QObject* owner) {
+                return QVariantMap{
+                    {"location", a.location},
+                    {"selectedLocation", a.selectedLocation},
+                    {"onLocationSelected", QVariant::fromValue<QObject*>(new RouteCallback(a.onLocationSelected, owner))},
+                    {"provider", kDigitalOcean}};
+            },
+            RoutePresentation::fullScreenDialog),
+        withArgs<PrivateServerDetailsArgs>("/private-server-details", "PrivateServerDetails", noDefaults(),
+                                           [](const PrivateServerDetailsArgs& a, QObject*) {
+                                               return QVariantMap{{"accounts", a.accounts},
+                                                                  {"provider", kDigitalOcean},
+                                                                  {"isPreFilled", a.isPreFilled}};
+                                           }),
+        withArgs<PrivateServerDeployArgs>("/private-server-deploy", "PrivateServerDeploy", noDefaults(),
+                                          [](const PrivateServerDeployArgs& a, QObject*) {
+                                              return QVariantMap{{"serverName", a.serverName}};
+                                          }),
+        plain("/manual-server-setup", "ManuallyServerSetup"),
+        withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
+                                        [](const JoinPrivateServerArgs& a, QObject*) {
+                                            QVariantMap data;
+                                            if (a.deepLinkData)
+                                                for (auto it = a.deepLinkData->cbegin(); it != a.deepLinkData->cend(); ++it)
+                                                    data.insert(it.key(), it.value());
+                                            return QVariantMap{{"deepLinkData", a.deepLinkData ? QVariant(data) : QVariant()}};
+                                        }),
+        plain("/manage-private-server", "ManagePrivateServer"),
+        plain("/add-billing-private-server", "PrivateServerAddBilling"),
+        plain("/qr-scanner", "QrCodeScanner"),
+        plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
+        plain("/developer-mode", "DeveloperMode"),
+        plain("/appearance", "Appearance"),
+        plain("/smart-routing", "SmartRouting"),
+        plain("/intro", "Onboarding"),
+    };
+}
+} // namespace
+
+QUrl placeholderPage() { return QUrl(QStringLiteral("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml")); }
+
+const QList<RouteDefinition>& all()
+{
+    static const QList<RouteDefinition> table = build();
+    return table;
+}
+
+const RouteDefinition* byPath(const QString& path)
+{
+    for (const RouteDefinition& r : all())
+        if (r.path == path)
+            return &r;
+    return nullptr;
+}
+
+const RouteDefinition* byName(const QString& name)
+{
+    for (const RouteDefinition& r : all())
+        if (r.name == name)
+            return &r;
+    return nullptr;
+}
+
+PageRoute routeForPath(const QString& path)
+{
+    const RouteDefinition* def = byPath(path);
+    if (!def)
+        throw RouteError("No route for path " + path.toStdString());
+    std::optional<RouteArgs> args = def->defaultArgs();
+    if (!args)
+        throw RouteError("Missing required arguments for route " + def->name.toStdString());
+    return PageRoute(def->name, *args);
+}
+
+PageSpec pageFor(const PageRoute& route, QObject* owner)
+{
+    const RouteDefinition* def = byName(route.name());
+    if (!def)
+        throw RouteError("Unknown route " + route.name().toStdString());
+    QVariantMap properties = def->pageProperties(route.args(), owner);
+    if (def->page == placeholderPage())
+        return {def->page, QVariantMap{{"routeName", def->name}, {"routeArgs", properties}}};
+    return {def->page, properties};
+}
+
+} // namespace RouteTable

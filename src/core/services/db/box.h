@@ -1,0 +1,200 @@
+#pragma once
+
+#include "core/services/db/entity_bindings.h"
+#include "core/services/db/store.h"
+#include "core/services/db/store_error.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A condition of a query: a text property equal to a text, letter case included.
+struct TextEquals {
+    uint32_t propertyId = 0;
+    QString text;
+};
+
+// A text property of an entity on which query conditions are built.
+struct TextProperty {
+    uint32_t propertyId = 0;
+    TextEquals equals(const QString& text) const { return {propertyId, text}; }
+};
+
+namespace PrivateServerEntity_ {
+inline constexpr TextProperty serverName{2};
+}
+
+// The store's accessor for one entity. Each call is one transaction, except that puts of
+// related records join the transaction of the record that holds them.
+template <class T>
+class Box {
+    using Binding = EntityBinding<T>;
+
+public:
+    explicit Box(std::shared_ptr<Store> store) : m_store(std::move(store))
+    {
+        if (!m_store)
+            throw StoreError("the store is not open");
+    }
+
+    // Every row in ascending id order.
+    std::vector<T> getAll() const
+    {
+        Store::Transaction txn(*m_store, false);
+        return getAll(txn);
+    }
+    std::vector<T> getAll(Store::Transaction& txn) const
+    {
+        std::vector<T> rows;
+        m_store->forEachRow(txn, Binding::entityId,
+                            [&](int64_t, const void* data, std::size_t size) { rows.push_back(decode(data, size)); });
+        return rows;
+    }
+
+    std::optional<T> get(int64_t id) const
+    {
+        Store::Transaction txn(*m_store, false);
+        return get(txn, id);
+    }
+    std::optional<T> get(Store::Transaction& txn, int64_t id) const
+    {
+        std::optional<T> row;
+        m_store->getRow(txn, Binding::entityId, id,
+                        [&](int64_t, const void* data, std::size_t size) { row = decode(data, size); });
+        return row;
+    }
+
+    // Puts one record with its relations; a new record gets its id set. Returns the id.
+    int64_t put(T& record)
+    {
+        Store::Transaction txn(*m_store, true);
+        const int64_t id = put(txn, record);
+        txn.commit();
+        return id;
+    }
+    // Puts every record in one transaction; an empty list does nothing.
+    void putMany(std::vector<T>& records)
+    {
+        if (records.empty())
+            return;
+        Store::Transaction txn(*m_store, true);
+        for (T& record : records)
+            put(txn, record);
+        txn.commit();
+    }
+
+    bool remove(int64_t id)
+    {
+        Store::Transaction txn(*m_store, true);
+        const bool removed = m_store->removeRow(txn, Binding::entityId, id);
+        txn.commit();
+        return removed;
+    }
+    // Removes every row of the entity; rows that they point to stay.
+    std::size_t removeAll()
+    {
+        Store::Transaction txn(*m_store, true);
+        const std::size_t count = m_store->removeAllRows(txn, Binding::entityId);
+        txn.commit();
+        return count;
+    }
+
+    // The first row (lowest id) whose text property equals the text exactly, or none.
+    std::optional<T> findFirst(const TextEquals& condition) const
+    {
+        const EntityDef* entity = m_store->model().entity(Binding::entityId);
+        Store::Transaction txn(*m_store, false);
+        std::optional<T> found;
+        m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
+            if (found)
+                return;
+            TableReader table(data, size, *entity);
+            if (table.getString(condition.propertyId) == condition.text)
+                found = bind(Binding::read(table));
+        });
+        return found;
+    }
+
+    // One put inside a caller's write transaction (the steps of putting one record).
+    int64_t put(Store::Transaction& txn, T& record)
+    {
+        bool hasToOne = false;
+        Binding::forEachToOne(record, [&](auto&) { hasToOne = true; });
+        if (hasToOne && record.id == 0)
+            record.id = m_store->nextId(txn, Binding::entityId);
+        Binding::forEachToOne(record, [&](auto& holder) {
+            using Target = typename std::decay_t<decltype(holder)>::Target;
+            if (Target* target = holder.heldTarget(); target && target->id == 0)
+                Box<Target>(m_store).put(txn, *target);
+        });
+
+        if (record.id == 0)
+            record.id = m_store->nextId(txn, Binding::entityId);
+        else
+            m_store->noteId(txn, Binding::entityId, record.id);
+        m_builder.Clear();
+        Binding::write(m_builder, record);
+        m_store->putRow(txn, Binding::entityId, record.id, m_builder.GetBufferPointer(), m_builder.GetSize());
+
+        Binding::forEachToMany(record, [&](uint32_t relationId, auto& holder) {
+            using Target = typename std::decay_t<decltype(holder)>::Target;
+            if (!holder.changed())
+                return;
+            std::vector<int64_t> kept;
+            for (Target& target : holder.mutableItems()) {
+                if (target.id == 0)
+                    Box<Target>(m_store).put(txn, target);
+                m_store->addLink(txn, relationId, record.id, target.id);
+                kept.push_back(target.id);
+            }
+            for (int64_t old : holder.loadedIds())
+                if (std::find(kept.begin(), kept.end(), old) == kept.end())
+                    m_store->removeLink(txn, relationId, record.id, old);
+            holder.markSaved();
+        });
+        return record.id;
+    }
+
+private:
+    T decode(const void* data, std::size_t size) const
+    {
+        return bind(Binding::read(TableReader(data, size, *m_store->model().entity(Binding::entityId))));
+    }
+
+    // Gives a record read from the store the loaders of its relations.
+    T bind(T record) const
+    {
+        std::weak_ptr<Store> weak = m_store;
+        Binding::forEachToOne(record, [&](auto& holder) {
+            using Target = typename std::decay_t<decltype(holder)>::Target;
+            holder.bind([weak](int64_t id) -> std::optional<Target> { return Box<Target>(lockStore(weak)).get(id); });
+        });
+        const int64_t sourceId = record.id;
+        Binding::forEachToMany(record, [&](uint32_t relationId, auto& holder) {
+            using Target = typename std::decay_t<decltype(holder)>::Target;
+            holder.bind([weak, relationId, sourceId]() {
+                std::shared_ptr<Store> store = lockStore(weak);
+                Box<Target> targets(store);
+                Store::Transaction txn(*store, false);
+                std::vector<Target> items;
+                for (int64_t id : store->links(txn, relationId, sourceId))
+                    if (auto target = targets.get(txn, id))
+                        items.push_back(std::move(*target));
+                return items;
+            });
+        });
+        return record;
+    }
+
+    static std::shared_ptr<Store> lockStore(const std::weak_ptr<Store>& weak)
+    {
+        std::shared_ptr<Store> store = weak.lock();
+        if (!store)
+            throw StoreError("the store is closed");
+        return store;
+    }
+
+    std::shared_ptr<Store> m_store;
+    TableBuilder m_builder;
+};

@@ -1,0 +1,304 @@
+#include "core/services/db/store.h"
+
+#include "core/services/db/schema.h"
+#include "core/services/db/store_error.h"
+
+#include <QFile>
+#include <cstring>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+// Room for the largest split-tunnelling lists with their icons; LMDB grows the file only as
+// pages are used.
+constexpr std::size_t kMapSize = std::size_t(2) << 30;
+constexpr const char* kSchemaKey = "schema";
+
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<uint64_t, std::weak_ptr<Store>>& registry()
+{
+    static std::unordered_map<uint64_t, std::weak_ptr<Store>> r;
+    return r;
+}
+std::atomic<uint64_t> g_nextStoreId{1};
+
+void check(int rc, const char* what)
+{
+    if (rc != MDB_SUCCESS)
+        throw StoreError(std::string(what) + ": " + mdb_strerror(rc));
+}
+
+void putBigEndian(unsigned char* out, uint64_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        out[i] = static_cast<unsigned char>(v & 0xff);
+        v >>= 8;
+    }
+}
+uint64_t getBigEndian(const unsigned char* in, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | in[i];
+    return v;
+}
+
+struct RowKey {
+    unsigned char bytes[8];
+    explicit RowKey(int64_t id) { putBigEndian(bytes, static_cast<uint64_t>(id), 8); }
+    MDB_val val() { return {sizeof bytes, bytes}; }
+};
+
+struct LinkKey {
+    unsigned char bytes[20];
+    LinkKey(uint32_t relation, int64_t source, int64_t target)
+    {
+        putBigEndian(bytes, relation, 4);
+        putBigEndian(bytes + 4, static_cast<uint64_t>(source), 8);
+        putBigEndian(bytes + 12, static_cast<uint64_t>(target), 8);
+    }
+    MDB_val val(std::size_t size = 20) { return {size, bytes}; }
+};
+
+std::string sequenceKey(uint32_t entityId) { return "seq:" + std::to_string(entityId); }
+} // namespace
+
+Store::Store(MDB_env* env, Model model) : m_env(env), m_model(std::move(model)), m_id(g_nextStoreId++) {}
+
+Store::~Store()
+{
+    close();
+    if (m_env)
+        mdb_env_close(m_env);
+}
+
+std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
+{
+    MDB_env* env = nullptr;
+    try {
+        check(mdb_env_create(&env), "cannot create environment");
+        check(mdb_env_set_maxdbs(env, 64), "cannot set table count");
+        check(mdb_env_set_mapsize(env, kMapSize), "cannot set map size");
+        const QByteArray path = QFile::encodeName(directory);
+        check(mdb_env_open(env, path.constData(), MDB_NOTLS, 0600), "cannot open environment");
+    } catch (const StoreError& e) {
+        if (env)
+            mdb_env_close(env);
+        throw StoreError(std::string("failed to create store: ") + e.what());
+    }
+    std::shared_ptr<Store> store(new Store(env, model));
+    try {
+        store->openTables(model);
+    } catch (const std::exception& e) {
+        throw StoreError(std::string("failed to create store: ") + e.what());
+    }
+    std::lock_guard lock(registryMutex());
+    registry()[store->m_id] = store;
+    return store;
+}
+
+void Store::openTables(const Model& model)
+{
+    Transaction txn(*this, true);
+    check(mdb_dbi_open(txn.handle(), "meta", MDB_CREATE, &m_metaDbi), "cannot open meta table");
+    check(mdb_dbi_open(txn.handle(), "links", MDB_CREATE, &m_linksDbi), "cannot open link table");
+
+    const std::string key = kSchemaKey;
+    MDB_val k{key.size(), const_cast<char*>(key.data())};
+    MDB_val v{0, nullptr};
+    const int rc = mdb_get(txn.handle(), m_metaDbi, &k, &v);
+    if (rc != MDB_SUCCESS && rc != MDB_NOTFOUND)
+        check(rc, "cannot read schema");
+    const std::string incoming = encodeSchema(model);
+    const std::string recorded = rc == MDB_SUCCESS ? std::string(static_cast<const char*>(v.mv_data), v.mv_size) : "";
+    if (rc == MDB_SUCCESS && recorded != incoming) {
+        // A newer model may add to the recorded one; it may never contradict it.
+        if (auto conflict = schemaConflict(decodeSchema(recorded), model))
+            throw StoreError(*conflict);
+    }
+    if (recorded != incoming) {
+        MDB_val nv{incoming.size(), const_cast<char*>(incoming.data())};
+        check(mdb_put(txn.handle(), m_metaDbi, &k, &nv, 0), "cannot write schema");
+    }
+    for (const EntityDef& e : model.entities) {
+        MDB_dbi dbi = 0;
+        const std::string name = "e" + std::to_string(e.id.id);
+        check(mdb_dbi_open(txn.handle(), name.c_str(), MDB_CREATE, &dbi), "cannot open entity table");
+        m_entityDbis[e.id.id] = dbi;
+    }
+    txn.commit();
+}
+
+std::shared_ptr<Store> Store::attach(uint64_t id)
+{
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(id);
+    std::shared_ptr<Store> store = it == registry().end() ? nullptr : it->second.lock();
+    if (!store)
+        throw StoreError("the store is closed");
+    return store;
+}
+
+void Store::close()
+{
+    std::lock_guard lock(registryMutex());
+    registry().erase(m_id);
+}
+
+bool Store::isClosed() const
+{
+    std::lock_guard lock(registryMutex());
+    return !registry().contains(m_id);
+}
+
+Store::Transaction::Transaction(Store& store, bool write) : m_store(store)
+{
+    check(mdb_txn_begin(store.m_env, nullptr, write ? 0 : MDB_RDONLY, &m_txn), "cannot begin transaction");
+}
+
+Store::Transaction::~Transaction()
+{
+    if (m_txn)
+        mdb_txn_abort(m_txn);
+}
+
+void Store::Transaction::commit()
+{
+    MDB_txn* txn = m_txn;
+    m_txn = nullptr;
+    check(mdb_txn_commit(txn), "cannot commit transaction");
+}
+
+MDB_dbi Store::entityDbi(uint32_t entityId) const
+{
+    auto it = m_entityDbis.find(entityId);
+    if (it == m_entityDbis.end())
+        throw StoreError("unknown entity " + std::to_string(entityId));
+    return it->second;
+}
+
+void Store::forEachRow(Transaction& txn, uint32_t entityId, const RowVisitor& visit) const
+{
+    MDB_cursor* cursor = nullptr;
+    check(mdb_cursor_open(txn.handle(), entityDbi(entityId), &cursor), "cannot open cursor");
+    std::unique_ptr<MDB_cursor, decltype(&mdb_cursor_close)> guard(cursor, mdb_cursor_close);
+    MDB_val k, v;
+    int rc = mdb_cursor_get(cursor, &k, &v, MDB_FIRST);
+    while (rc == MDB_SUCCESS) {
+        if (k.mv_size != 8)
+            throw StoreError("malformed row key");
+        visit(static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(k.mv_data), 8)), v.mv_data, v.mv_size);
+        rc = mdb_cursor_get(cursor, &k, &v, MDB_NEXT);
+    }
+    if (rc != MDB_NOTFOUND)
+        check(rc, "cannot read rows");
+}
+
+bool Store::getRow(Transaction& txn, uint32_t entityId, int64_t rowId, const RowVisitor& visit) const
+{
+    RowKey key(rowId);
+    MDB_val k = key.val(), v;
+    const int rc = mdb_get(txn.handle(), entityDbi(entityId), &k, &v);
+    if (rc == MDB_NOTFOUND)
+        return false;
+    check(rc, "cannot read row");
+    visit(rowId, v.mv_data, v.mv_size);
+    return true;
+}
+
+void Store::putRow(Transaction& txn, uint32_t entityId, int64_t rowId, const void* data, std::size_t size)
+{
+    RowKey key(rowId);
+    MDB_val k = key.val();
+    MDB_val v{size, const_cast<void*>(data)};
+    check(mdb_put(txn.handle(), entityDbi(entityId), &k, &v, 0), "cannot write row");
+}
+
+bool Store::removeRow(Transaction& txn, uint32_t entityId, int64_t rowId)
+{
+    RowKey key(rowId);
+    MDB_val k = key.val();
+    const int rc = mdb_del(txn.handle(), entityDbi(entityId), &k, nullptr);
+    if (rc == MDB_NOTFOUND)
+        return false;
+    check(rc, "cannot remove row");
+    return true;
+}
+
+std::size_t Store::removeAllRows(Transaction& txn, uint32_t entityId)
+{
+    MDB_stat stat;
+    check(mdb_stat(txn.handle(), entityDbi(entityId), &stat), "cannot count rows");
+    check(mdb_drop(txn.handle(), entityDbi(entityId), 0), "cannot remove rows");
+    return stat.ms_entries;
+}
+
+int64_t Store::nextId(Transaction& txn, uint32_t entityId)
+{
+    const std::string key = sequenceKey(entityId);
+    MDB_val k{key.size(), const_cast<char*>(key.data())}, v;
+    int64_t last = 0;
+    const int rc = mdb_get(txn.handle(), m_metaDbi, &k, &v);
+    if (rc == MDB_SUCCESS && v.mv_size == 8)
+        last = static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(v.mv_data), 8));
+    else if (rc != MDB_NOTFOUND)
+        check(rc == MDB_SUCCESS ? MDB_CORRUPTED : rc, "cannot read id sequence");
+    const int64_t next = last + 1;
+    noteId(txn, entityId, next);
+    return next;
+}
+
+void Store::noteId(Transaction& txn, uint32_t entityId, int64_t rowId)
+{
+    const std::string key = sequenceKey(entityId);
+    MDB_val k{key.size(), const_cast<char*>(key.data())}, v;
+    const int rc = mdb_get(txn.handle(), m_metaDbi, &k, &v);
+    if (rc == MDB_SUCCESS && v.mv_size == 8
+        && static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(v.mv_data), 8)) >= rowId)
+        return;
+    unsigned char bytes[8];
+    putBigEndian(bytes, static_cast<uint64_t>(rowId), 8);
+    MDB_val nv{8, bytes};
+    check(mdb_put(txn.handle(), m_metaDbi, &k, &nv, 0), "cannot write id sequence");
+}
+
+void Store::addLink(Transaction& txn, uint32_t relationId, int64_t sourceId, int64_t targetId)
+{
+    LinkKey key(relationId, sourceId, targetId);
+    MDB_val k = key.val(), v{0, nullptr};
+    check(mdb_put(txn.handle(), m_linksDbi, &k, &v, 0), "cannot write link");
+}
+
+void Store::removeLink(Transaction& txn, uint32_t relationId, int64_t sourceId, int64_t targetId)
+{
+    LinkKey key(relationId, sourceId, targetId);
+    MDB_val k = key.val();
+    const int rc = mdb_del(txn.handle(), m_linksDbi, &k, nullptr);
+    if (rc != MDB_NOTFOUND)
+        check(rc, "cannot remove link");
+}
+
+std::vector<int64_t> Store::links(Transaction& txn, uint32_t relationId, int64_t sourceId) const
+{
+    LinkKey prefix(relationId, sourceId, 0);
+    MDB_cursor* cursor = nullptr;
+    check(mdb_cursor_open(txn.handle(), m_linksDbi, &cursor), "cannot open cursor");
+    std::unique_ptr<MDB_cursor, decltype(&mdb_cursor_close)> guard(cursor, mdb_cursor_close);
+    MDB_val k = prefix.val(12), v;
+    std::vector<int64_t> ids;
+    int rc = mdb_cursor_get(cursor, &k, &v, MDB_SET_RANGE);
+    while (rc == MDB_SUCCESS && k.mv_size == 20 && std::memcmp(k.mv_data, prefix.bytes, 12) == 0) {
+        ids.push_back(static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(k.mv_data) + 12, 8)));
+        rc = mdb_cursor_get(cursor, &k, &v, MDB_NEXT);
+    }
+    if (rc != MDB_SUCCESS && rc != MDB_NOTFOUND)
+        check(rc, "cannot read links");
+    return ids;
+}
+
+std::shared_ptr<Store> openStore(const QString& directory) { return Store::open(directory, getObjectBoxModel()); }

@@ -1,0 +1,288 @@
+#include "core/services/local_storage/local_storage_service.h"
+
+#include "core/common/stack_trace.h"
+#include "core/models/mapper/user_mapper.h"
+#include "core/services/db/box.h"
+#include "core/services/logging/logger.h"
+#include "core/utils/app_storage_utils.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QtConcurrent>
+
+namespace {
+constexpr const char* kStoreDirectoryName = "objectbox-db";
+
+// Runs one store step on a worker; its failure reaches the future unchanged.
+QFuture<void> runStep(QThreadPool* pool, std::function<void()> step)
+{
+    return QtConcurrent::run(pool, [step = std::move(step)](QPromise<void>& promise) {
+        try {
+            step();
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+// Deletes the store directory. Only ever the program's own store directory: a link in its
+// place is removed without following it.
+void removeStoreDirectory(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.fileName() != QLatin1String(kStoreDirectoryName)
+        || QFileInfo(info.absolutePath()).canonicalFilePath() != QFileInfo(AppStorageUtils::getAppDirectory()).canonicalFilePath())
+        throw StoragePathError(("Refusing to delete " + path).toStdString());
+    if (info.isSymLink() || info.isFile()) {
+        if (!QFile::remove(path))
+            throw StoragePathError(("Could not delete " + path).toStdString());
+        return;
+    }
+    if (info.exists() && !QDir(path).removeRecursively())
+        throw StoragePathError(("Could not delete " + path).toStdString());
+}
+
+bool isRecoverableOpenError(const QString& message)
+{
+    return message.contains(QLatin1String("failed to create store"))
+           || message.contains(QLatin1String("DB's last property ID"));
+}
+
+template <class T>
+QList<T> toList(std::vector<T>&& rows)
+{
+    QList<T> list;
+    list.reserve(static_cast<qsizetype>(rows.size()));
+    for (T& row : rows)
+        list.append(std::move(row));
+    return list;
+}
+} // namespace
+
+LocalStorageService::LocalStorageService(StoreOpener opener, QObject* parent)
+    : QObject(parent), m_opener(std::move(opener))
+{
+    // Enough workers that a step never waits for another service's step.
+    m_workers.setMaxThreadCount(4);
+}
+
+LocalStorageService::~LocalStorageService()
+{
+    for (QFuture<void>* queue : {&m_appsQueue, &m_websitesQueue}) {
+        try {
+            queue->waitForFinished();
+        } catch (...) {
+            // The caller of that save was told; nothing is left to report.
+        }
+    }
+    m_workers.waitForDone();
+}
+
+QString LocalStorageService::storeDirectory()
+{
+    return AppStorageUtils::getAppDirectory() + QLatin1Char('/') + QLatin1String(kStoreDirectoryName);
+}
+
+QFuture<void> LocalStorageService::init()
+{
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        dbLogger().debug(QStringLiteral("Initializing LocalStorageService"));
+        const QString path = storeDirectory();
+        dbLogger().debug(QStringLiteral("Using ObjectBox DB path: ") + path);
+        dbLogger().debug(QStringLiteral("Checking if DB directory exists..."));
+        try {
+            openCleanStore(path);
+        } catch (const StoreError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (!isRecoverableOpenError(message)) {
+                dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message);
+                throw;
+            }
+            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
+            dbLogger().warning(QStringLiteral("ObjectBox schema mismatch detected – wiping old DB…"), message);
+            removeStoreDirectory(path);
+            openCleanStore(path);
+        }
+        updateInitialServerLocation();
+        dbLogger().info(QStringLiteral("LocalStorageService initialized in ") + QString::number(timer.elapsed())
+                        + QStringLiteral("ms"));
+        return QtFuture::makeReadyFuture();
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+    }
+}
+
+void LocalStorageService::openCleanStore(const QString& path)
+{
+    if (!QFileInfo(path).isDir()) {
+        dbLogger().debug(QStringLiteral("DB directory does not exist. Creating..."));
+        if (!QDir().mkpath(path))
+            throw StoragePathError(("Could not create directory " + path).toStdString());
+    }
+    dbLogger().debug(QStringLiteral("Opening ObjectBox store..."));
+    m_store = m_opener ? m_opener(path) : openStore(path);
+    dbLogger().debug(QStringLiteral("ObjectBox store opened successfully."));
+}
+
+void LocalStorageService::close()
+{
+    if (!m_store)
+        return;
+    m_store->close();
+    m_store.reset();
+}
+
+Store& LocalStorageService::store() const
+{
+    if (!m_store)
+        throw StoreError("the store is not open");
+    return *m_store;
+}
+
+std::optional<AppSetting> LocalStorageService::getAppSetting()
+{
+    store();
+    std::vector<AppSetting> rows = Box<AppSetting>(m_store).getAll();
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+void LocalStorageService::updateAppSetting(AppSetting& setting)
+{
+    store();
+    Box<AppSetting>(m_store).put(setting);
+}
+
+QList<AppData> LocalStorageService::getAllApps()
+{
+    store();
+    return toList(Box<AppData>(m_store).getAll());
+}
+
+QList<AppData> LocalStorageService::getEnabledApps()
+{
+    QList<AppData> apps = getAllApps();
+    apps.removeIf([](const AppData& app) { return !app.isEnabled; });
+    return apps;
+}
+
+QFuture<void> LocalStorageService::replaceAllInBackground(QFuture<void>& queueTail,
+                                                          std::function<void(Store&)> removeStep,
+                                                          std::function<void(Store&)> putStep)
+{
+    const uint64_t storeId = store().id();
+    QThreadPool* pool = &m_workers;
+    // Saves of one entity run one after another, whatever became of the one before, so that
+    // the rows stored in the end are those of the last save.
+    QFuture<void> previous = queueTail.isValid() ? queueTail : QtFuture::makeReadyFuture();
+    QFuture<void> done = previous.onFailed([] {})
+                             .then(pool, [storeId, removeStep] { removeStep(*Store::attach(storeId)); })
+                             .then(pool, [storeId, putStep] { putStep(*Store::attach(storeId)); });
+    queueTail = done;
+    return done;
+}
+
+QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
+{
+    std::vector<AppData> rows(apps.begin(), apps.end());
+    return replaceAllInBackground(
+        m_appsQueue, [](Store& s) { Box<AppData>(s.shared_from_this()).removeAll(); },
+        [rows](Store& s) mutable { Box<AppData>(s.shared_from_this()).putMany(rows); });
+}
+
+QList<Website> LocalStorageService::getEnabledWebsites()
+{
+    store();
+    return toList(Box<Website>(m_store).getAll());
+}
+
+QFuture<void> LocalStorageService::saveWebsites(const QList<Website>& websites)
+{
+    std::vector<Website> rows(websites.begin(), websites.end());
+    return replaceAllInBackground(
+        m_websitesQueue, [](Store& s) { Box<Website>(s.shared_from_this()).removeAll(); },
+        [rows](Store& s) mutable { Box<Website>(s.shared_from_this()).putMany(rows); });
+}
+
+std::optional<UserResponse> LocalStorageService::getUser()
+{
+    try {
+        store();
+        std::vector<UserResponseEntity> users = Box<UserResponseEntity>(m_store).getAll();
+        if (users.empty())
+            return std::nullopt;
+        return LoginUserData::toUserResponse(users.front());
+    } catch (const std::exception& e) {
+        appLogger().error(QStringLiteral("Error getting user from local storage"), QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+void LocalStorageService::saveUser(UserResponseEntity user)
+{
+    try {
+        store();
+        Box<UserResponseEntity> users(m_store);
+        users.removeAll();
+        users.put(user);
+    } catch (const std::exception& e) {
+        appLogger().error(QStringLiteral("Error saving user to local storage"), QString::fromUtf8(e.what()));
+    }
+}
+
+QList<PrivateServerEntity> LocalStorageService::getPrivateServer()
+{
+    store();
+    return toList(Box<PrivateServerEntity>(m_store).getAll());
+}
+
+QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& server)
+{
+    const uint64_t storeId = store().id();
+    runStep(&m_workers, [storeId, server = server]() mutable { Box<PrivateServerEntity>(Store::attach(storeId)).put(server); });
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> LocalStorageService::deletePrivateServer(const QString& name)
+{
+    const uint64_t storeId = store().id();
+    const std::optional<PrivateServerEntity> found =
+        Box<PrivateServerEntity>(m_store).findFirst(PrivateServerEntity_::serverName.equals(name));
+    if (!found) {
+        const QString message = QStringLiteral("Private server with name ") + name + QStringLiteral(" does not exist");
+        return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrivateServerNotFound(message.toStdString())));
+    }
+    const int64_t rowId = found->id;
+    return runStep(&m_workers, [storeId, rowId] { Box<PrivateServerEntity>(Store::attach(storeId)).remove(rowId); });
+}
+
+ServerLocationEntity LocalStorageService::getSavedServerLocations()
+{
+    store();
+    std::vector<ServerLocationEntity> rows = Box<ServerLocationEntity>(m_store).getAll();
+    return rows.empty() ? initialServerLocation() : rows.front();
+}
+
+void LocalStorageService::saveServerLocation(ServerLocationEntity location)
+{
+    store();
+    Box<ServerLocationEntity> locations(m_store);
+    locations.removeAll();
+    locations.put(location);
+}
+
+void LocalStorageService::updateInitialServerLocation()
+{
+    store();
+    Box<ServerLocationEntity> locations(m_store);
+    if (locations.getAll().empty()) {
+        ServerLocationEntity initial = initialServerLocation();
+        locations.put(initial);
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// An SVG icon button in the theme's icon colour; disabled without `whenPressed`.
+T.Button {
+    id: root
+
+    property string iconPath
+    property var whenPressed: null
+    property real iconSize: 24 * Theme.heightCap
+
+    enabled: typeof whenPressed === "function"
+    hoverEnabled: true
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 8
+    bottomPadding: 8
+    implicitWidth: leftPadding + rightPadding + iconSize
+    implicitHeight: Math.max(40, topPadding + bottomPadding + iconSize)
+    Accessible.name: accessibleName
+    property string accessibleName
+
+    onClicked: if (typeof whenPressed === "function") whenPressed()
+
+    contentItem: AppImage {
+        path: root.iconPath
+        width: root.iconSize
+        height: root.iconSize
+        opacity: root.enabled ? 1 : 0.4
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: root.pressed ? Theme.scheme.hover : "transparent"
+    }
+}

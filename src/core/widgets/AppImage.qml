@@ -1,0 +1,45 @@
+import QtQuick
+import Halvix
+
+// An SVG or PNG of the asset directory. An SVG is tinted with `color`, or with the theme's
+// icon colour when no colour is given and `useThemeColor` is on; otherwise it keeps its own
+// colours. A PNG is tinted only when `color` is given. Taps call `whenTapped` when given.
+Item {
+    id: root
+
+    property string path
+    // "svg" or "png"; by default from the file's extension.
+    property string type: path.toLowerCase().endsWith(".png") ? "png" : "svg"
+    // Fully transparent means no colour was given.
+    property color color: "transparent"
+    property bool useThemeColor: true
+    property int fit: type === "png" ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+    property var whenTapped: null
+    readonly property color effectiveTint: color.a > 0 ? color
+                                          : (type === "svg" && useThemeColor ? Theme.scheme.icon : "transparent")
+    readonly property alias status: image.status
+
+    implicitWidth: image.implicitWidth > 0 ? image.implicitWidth : 24
+    implicitHeight: image.implicitHeight > 0 ? image.implicitHeight : 24
+
+    Image {
+        id: image
+        anchors.fill: parent
+        source: root.path ? AppImagePaths.source(root.path, root.effectiveTint) : ""
+        sourceSize: root.width > 0 && root.height > 0
+                    ? Qt.size(Math.ceil(root.width * Screen.devicePixelRatio), Math.ceil(root.height * Screen.devicePixelRatio))
+                    : undefined
+        fillMode: root.fit
+        smooth: true
+        asynchronous: false
+        cache: true
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: typeof root.whenTapped === "function"
+        visible: enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.whenTapped()
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A radio control, on when `value` equals `groupValue`. Choosing it calls `whenChanged`
+// with `value`; it never turns itself on.
+T.AbstractButton {
+    id: root
+
+    property var value
+    property var groupValue
+    property var whenChanged: null
+    readonly property bool on: groupValue !== undefined && groupValue !== null && value === groupValue
+    property real boxSize: 24 * Theme.fontCap
+
+    objectName: "appRadioButton"
+    enabled: typeof whenChanged === "function"
+    hoverEnabled: true
+    checkable: false
+    implicitWidth: boxSize
+    implicitHeight: boxSize
+    Accessible.role: Accessible.RadioButton
+    Accessible.checked: on
+    Accessible.name: String(value)
+
+    onClicked: whenChanged(value)
+
+    indicator: null
+    contentItem: Item {
+        Rectangle {
+            anchors.centerIn: parent
+            width: root.boxSize * 0.84
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: root.on ? Theme.colors.textLink : Theme.scheme.radioFill
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.5
+                height: width
+                radius: width / 2
+                color: Theme.colors.textLink
+                visible: root.on
+            }
+        }
+    }
+    background: Rectangle {
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+        radius: 10
+        color: Theme.scheme.hover
+        visible: root.hovered || root.pressed
+    }
+}

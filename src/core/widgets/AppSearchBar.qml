@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A flat bar with a back arrow, a title or a search field, and a search/close icon. It keeps
+// whether it is searching and the field's text while it is shown. Every change of the text
+// is reported through `searchTextEdited`, and closing the search reports "".
+Rectangle {
+    id: root
+
+    property string title
+    property string hintText
+    property bool searching: false
+    readonly property string searchText: field.text
+
+    signal searchTextEdited(string text)
+
+    function openSearch() {
+        searching = true
+        field.forceActiveFocus()
+    }
+    function closeSearch() {
+        searching = false
+        field.text = ""
+        searchTextEdited("")
+    }
+
+    objectName: "appSearchBar"
+    implicitWidth: 390
+    implicitHeight: 56
+    color: Theme.scheme.appBarBackground
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 8
+
+        T.Button {
+            id: back
+            objectName: "searchBack"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 32
+            implicitHeight: 32
+            hoverEnabled: true
+            Accessible.name: "Back"
+            onClicked: KitNavigation.pop()
+            contentItem: AppImage { path: "assets/images/arrow_back.svg"; width: 20; height: 20 }
+            background: Rectangle {
+                radius: 16
+                color: back.hovered || back.pressed ? Theme.scheme.hover : "transparent"
+            }
+        }
+        Item {
+            width: parent.width - back.width - action.width - 2 * parent.spacing
+            height: parent.height
+
+            AppText {
+                objectName: "searchTitle"
+                visible: !root.searching
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: root.title
+                font.family: Theme.text.headingSmall.family
+                font.pixelSize: 24
+                font.weight: Font.DemiBold
+                color: Theme.colors.textPrimary
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
+            T.TextField {
+                id: field
+                objectName: "searchField"
+                visible: root.searching
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 8
+                bottomPadding: 8
+                font.family: Theme.text.bodyLarge.family
+                font.pixelSize: 16
+                font.weight: Font.Normal
+                color: Theme.colors.textPrimary
+                placeholderText: root.hintText
+                placeholderTextColor: Theme.colors.textSecondary
+                selectionColor: Theme.scheme.textSelection
+                selectByMouse: true
+                background: null
+                onTextChanged: if (root.searching) root.searchTextEdited(text)
+            }
+        }
+        AppIconButton {
+            id: action
+            objectName: root.searching ? "searchClose" : "searchOpen"
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 4
+            rightPadding: 4
+            iconPath: root.searching ? "assets/images/close.svg" : "assets/images/search.svg"
+            whenPressed: function() { if (root.searching) root.closeSearch(); else root.openSearch() }
+        }
+    }
+}

@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A validated text field. `validator` maps the text to an error text ("" or null: valid); by
+// default it runs once the user has changed the text ("onUserInteraction"), or on every
+// change ("always"), or only through validate() ("disabled"). With `whenTapped` given the
+// field is read-only and a tap calls it.
+Column {
+    id: root
+
+    property string text
+    property string hintText
+    property string label
+    property var prefixIcon: null
+    property var suffixIcon: null
+    property var validator: null
+    property var whenChanged: null
+    property var whenSubmitted: null
+    property var whenTapped: null
+    property bool obscureText: false
+    property int maxLines: 1
+    property int maxLength: -1
+    property int inputMethodHints: Qt.ImhNone
+    property bool autofocus: false
+    property bool autocorrect: !obscureText
+    property bool enableSuggestions: true
+    property string autovalidateMode: "onUserInteraction"
+
+    readonly property string errorText: internal.error
+    readonly property bool readOnly: typeof whenTapped === "function"
+    readonly property Item field: fieldLoader.item
+    readonly property bool activeFocusInside: fieldLoader.item ? fieldLoader.item.activeFocus : false
+
+    // Runs the validator now and shows its answer; true when the text is valid.
+    function validate() {
+        internal.interacted = true
+        internal.run()
+        return internal.error.length === 0
+    }
+    function forceActiveFocus() { if (fieldLoader.item) fieldLoader.item.forceActiveFocus() }
+
+    objectName: "appTextField"
+    spacing: 4
+    width: 358
+
+    onTextChanged: {
+        if (fieldLoader.item && fieldLoader.item.text !== text)
+            fieldLoader.item.text = text
+        if (autovalidateMode === "always" || (autovalidateMode === "onUserInteraction" && internal.interacted))
+            internal.run()
+    }
+    onValidatorChanged: if (internal.interacted || autovalidateMode === "always") internal.run()
+    Component.onCompleted: if (autovalidateMode === "always") internal.run()
+
+    QtObject {
+        id: internal
+        property bool interacted: false
+        property string error: ""
+        function run() {
+            const answer = typeof root.validator === "function" ? root.validator(root.text) : ""
+            error = answer ? String(answer) : ""
+        }
+        function edited(newText) {
+            interacted = true
+            root.text = newText
+            if (typeof root.whenChanged === "function")
+                root.whenChanged(newText)
+        }
+        function submitted() {
+            if (typeof root.whenSubmitted === "function")
+                root.whenSubmitted(root.text)
+        }
+    }
+
+    AppText {
+        visible: root.label.length > 0
+        text: root.label
+        leftPadding: 16
+        font: Theme.text.labelLarge
+        font.pixelSize: 14 * Theme.fontCap
+        color: Theme.colors.textSecondary
+    }
+
+    Rectangle {
+        id: box
+        objectName: "fieldBox"
+        width: root.width
+        implicitHeight: Math.max(56, fieldLoader.item ? fieldLoader.item.height : 0)
+        radius: 16
+        color: root.enabled ? Theme.colors.bgElevated : Theme.colors.bgCallout
+        border.width: root.activeFocusInside ? 2 : 1
+        border.color: internal.error.length > 0 ? Theme.scheme.inputBorderError
+                    : root.activeFocusInside ? Theme.scheme.inputBorderFocus : Theme.scheme.inputBorder
+
+        Loader {
+            id: prefixLoader
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.topMargin: 16 * Theme.heightScale
+            anchors.leftMargin: 16
+            active: kindOf(root.prefixIcon) !== "none"
+            sourceComponent: decoration(root.prefixIcon)
+        }
+        Loader {
+            id: fieldLoader
+            anchors.left: prefixLoader.active ? prefixLoader.right : parent.left
+            anchors.right: suffixLoader.active ? suffixLoader.left : parent.right
+            anchors.verticalCenter: root.maxLines === 1 ? parent.verticalCenter : undefined
+            anchors.top: root.maxLines === 1 ? undefined : parent.top
+            sourceComponent: root.maxLines === 1 ? singleLine : multiLine
+            onLoaded: {
+                item.text = root.text
+                if (root.autofocus)
+                    item.forceActiveFocus()
+            }
+        }
+        Loader {
+            id: suffixLoader
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.topMargin: 16 * Theme.heightScale
+            anchors.rightMargin: 16
+            active: kindOf(root.suffixIcon) !== "none"
+            sourceComponent: decoration(root.suffixIcon)
+        }
+        MouseArea {
+            anchors.fill: parent
+            visible: root.readOnly
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.whenTapped()
+        }
+    }
+
+    AppText {
+        objectName: "errorText"
+        visible: internal.error.length > 0
+        text: internal.error
+        leftPadding: 16
+        width: root.width
+        font: Theme.text.bodySmall
+        color: Theme.scheme.inputBorderError
+    }
+
+    function kindOf(decor) {
+        if (decor instanceof Component)
+            return "view"
+        if (typeof decor !== "string" || decor.length === 0)
+            return "none"
+        return decor.startsWith("assets/") ? "svg" : "glyph"
+    }
+    function decoration(decor) {
+        const kind = kindOf(decor)
+        return kind === "view" ? decor : kind === "svg" ? svgDecoration : glyphDecoration
+    }
+    Component {
+        id: svgDecoration
+        AppImage {
+            path: parent && parent === prefixLoader ? root.prefixIcon : root.suffixIcon
+            color: Theme.colors.textPrimary
+            width: 24
+            height: 24
+        }
+    }
+    Component {
+        id: glyphDecoration
+        AppText {
+            text: parent && parent === prefixLoader ? root.prefixIcon : root.suffixIcon
+            font.pixelSize: 20
+            color: Theme.colors.textPrimary
+        }
+    }
+
+    Component {
+        id: singleLine
+        T.TextField {
+            objectName: "input"
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 20
+            bottomPadding: 20
+            font: Theme.text.bodyMedium
+            color: Theme.colors.textPrimary
+            selectionColor: Theme.scheme.textSelection
+            selectedTextColor: Theme.colors.textPrimary
+            placeholderText: root.hintText
+            placeholderTextColor: Theme.scheme.inputHint
+            echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
+            maximumLength: root.maxLength > 0 ? root.maxLength : 32767
+            inputMethodHints: root.inputMethodHints | (root.autocorrect ? Qt.ImhNone : Qt.ImhNoPredictiveText)
+                              | (root.enableSuggestions ? Qt.ImhNone : Qt.ImhNoPredictiveText)
+            readOnly: root.readOnly
+            enabled: root.enabled
+            selectByMouse: true
+            onTextEdited: internal.edited(text)
+            onAccepted: internal.submitted()
+            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+        }
+    }
+    Component {
+        id: multiLine
+        T.TextArea {
+            objectName: "input"
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 20
+            bottomPadding: 20
+            height: Math.max(implicitHeight, 20 + 20 + root.maxLines * font.pixelSize * 1.3)
+            font: Theme.text.bodyMedium
+            color: Theme.colors.textPrimary
+            selectionColor: Theme.scheme.textSelection
+            selectedTextColor: Theme.colors.textPrimary
+            placeholderText: root.hintText
+            placeholderTextColor: Theme.scheme.inputHint
+            wrapMode: TextEdit.Wrap
+            readOnly: root.readOnly
+            enabled: root.enabled
+            selectByMouse: true
+            onTextChanged: {
+                if (root.maxLength > 0 && text.length > root.maxLength)
+                    remove(root.maxLength, text.length)
+                if (text !== root.text)
+                    internal.edited(text)
+            }
+            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+        }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A list tile: leading icon, one-line title, optional subtitle and trailing part. A tap calls
+// `whenPressed`. `icon` may be an SVG asset path, a single glyph, or a Component.
+T.ItemDelegate {
+    id: root
+
+    property string label
+    property Component labelWidget: null
+    property Component subtitle: null
+    property var icon: null
+    property bool iconUseThemeColor: true
+    property Component trailing: null
+    property var whenPressed: null
+    property bool selected: false
+    property bool dense: false
+    property real contentLeftPadding: 16
+    property real contentRightPadding: 16
+    property real minHeight: -1
+    property font textFont: Theme.text.bodyLarge
+    property color textColor: Theme.colors.textPrimary
+    property string tooltip
+    // Qt.AlignVCenter or Qt.AlignTop.
+    property int titleAlignment: Qt.AlignVCenter
+
+    readonly property string iconKind: {
+        if (icon instanceof Component)
+            return "view"
+        if (typeof icon !== "string" || icon.length === 0)
+            return "none"
+        if (icon.startsWith("assets/"))
+            return "svg"
+        return [...icon].length === 1 ? "glyph" : "none"
+    }
+
+    objectName: "appTile"
+    hoverEnabled: true
+    highlighted: selected
+    leftPadding: contentLeftPadding
+    rightPadding: contentRightPadding
+    topPadding: 0
+    bottomPadding: 0
+    spacing: 12
+    implicitWidth: 390
+    implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
+                             row.implicitHeight + (dense ? 4 : 8))
+    Accessible.role: typeof whenPressed === "function" ? Accessible.Button : Accessible.ListItem
+    Accessible.name: "Tile: " + label
+    Accessible.selected: selected
+
+    onClicked: if (typeof whenPressed === "function") whenPressed()
+
+    contentItem: Item {
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: root.titleAlignment === Qt.AlignTop ? undefined : parent.verticalCenter
+            anchors.top: root.titleAlignment === Qt.AlignTop ? parent.top : undefined
+            anchors.topMargin: 8
+            spacing: root.spacing
+
+            Loader {
+                id: leading
+                objectName: "tileLeading"
+                active: root.iconKind !== "none"
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.iconKind === "view" ? root.icon
+                               : root.iconKind === "svg" ? svgIcon : glyphIcon
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: row.width - (leading.visible ? leading.width + row.spacing : 0)
+                       - (trailingLoader.item ? trailingLoader.width + row.spacing : 0)
+                Loader {
+                    width: parent.width
+                    sourceComponent: root.labelWidget ? root.labelWidget : labelText
+                }
+                Loader {
+                    width: parent.width
+                    sourceComponent: root.subtitle
+                }
+            }
+            Loader {
+                id: trailingLoader
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.trailing
+            }
+        }
+    }
+
+    Component {
+        id: labelText
+        AppText {
+            text: root.label
+            font: root.textFont
+            color: root.selected ? Theme.scheme.listTileSelectedContent : root.textColor
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+    }
+    Component {
+        id: svgIcon
+        AppImage {
+            path: root.icon
+            width: 24
+            height: 24
+            useThemeColor: root.iconUseThemeColor
+        }
+    }
+    Component {
+        id: glyphIcon
+        AppText {
+            text: root.icon
+            width: 24
+            font.pixelSize: 24
+            color: Theme.colors.textPrimary
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: root.selected || root.hovered || root.pressed ? Theme.scheme.hover : "transparent"
+    }
+
+    ToolTipArea { text: root.tooltip; shown: root.hovered }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// Pops the current route (the router does nothing when there is nothing to pop).
+T.Button {
+    id: root
+
+    // The desktop's usual label of a back button; callers with translations may replace it.
+    property string tooltip: qsTr("Back")
+
+    objectName: "backButton"
+    hoverEnabled: true
+    padding: 8
+    implicitWidth: 40
+    implicitHeight: 40
+    Accessible.name: tooltip
+
+    onClicked: KitNavigation.pop()
+
+    contentItem: AppImage {
+        path: "assets/images/arrow_back.svg"
+        width: 24
+        height: 24
+    }
+    background: Rectangle {
+        implicitWidth: 40
+        implicitHeight: 40
+        radius: 24
+        color: root.pressed || root.hovered ? Theme.scheme.hover : "transparent"
+    }
+    ToolTipArea { text: root.tooltip; shown: root.hovered }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A square icon button for a platform or social link.
+T.Button {
+    id: root
+
+    property string iconPath
+    property var whenPressed: null
+
+    objectName: "platformCard"
+    enabled: typeof whenPressed === "function"
+    hoverEnabled: true
+    padding: 15 * Theme.radiusScale
+    implicitWidth: 32 + 2 * padding
+    implicitHeight: 32 + 2 * padding
+    Accessible.role: Accessible.Button
+
+    onClicked: whenPressed()
+
+    contentItem: AppImage { path: root.iconPath; width: 32; height: 32; fit: Image.PreserveAspectFit }
+    background: Rectangle {
+        radius: 16
+        color: root.hovered || root.pressed ? Theme.colors.bgHover : Theme.colors.bgElevated
+        border.width: 0.5
+        border.color: Theme.colors.borderInput
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A settings block: icon and label, the value below (shrinking from 16 to 14 to fit) with
+// the actions, and an optional subtitle. A tap anywhere calls `whenTapped`.
+T.AbstractButton {
+    id: root
+
+    property string label
+    property string subtitle
+    property string value
+    property Component valueWidget: null
+    property var icon: null
+    property list<Item> actions
+    property var whenTapped: null
+
+    objectName: "settingTile"
+    enabled: typeof whenTapped === "function"
+    hoverEnabled: true
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 10
+    bottomPadding: 10
+    implicitWidth: 390
+    implicitHeight: column.implicitHeight + topPadding + bottomPadding
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    onClicked: whenTapped()
+
+    contentItem: Column {
+        id: column
+        spacing: 0
+
+        Row {
+            spacing: 8
+            Loader {
+                width: 24
+                height: 24
+                sourceComponent: root.icon instanceof Component ? root.icon
+                                 : (typeof root.icon === "string" && root.icon.length > 0 ? svgIcon : null)
+            }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.label
+                font: Theme.text.labelLarge
+                color: Theme.colors.textSecondary
+            }
+        }
+        Row {
+            x: 32
+            width: column.width - 32
+            spacing: 4
+            Loader {
+                id: valueLoader
+                width: parent.width - actionRow.width - (actionRow.width > 0 ? parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.valueWidget ? root.valueWidget : valueText
+            }
+            Row {
+                id: actionRow
+                anchors.verticalCenter: parent.verticalCenter
+                children: root.actions
+            }
+        }
+        AppText {
+            x: 32
+            width: column.width - 32
+            visible: root.subtitle.length > 0
+            text: KitText.capitalized(root.subtitle)
+            font: Theme.text.labelLarge
+            color: Theme.colors.textSecondary
+        }
+    }
+
+    Component {
+        id: svgIcon
+        AppImage { path: root.icon; width: 24; height: 24 }
+    }
+    Component {
+        id: valueText
+        AppText {
+            objectName: "settingValue"
+            text: root.value
+            font: Theme.text.titleMedium
+            color: Theme.colors.textPrimary
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 14
+            height: 24
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: root.pressed ? Theme.colors.bgCallout : root.hovered && root.enabled ? Theme.scheme.hover : "transparent"
+    }
+}

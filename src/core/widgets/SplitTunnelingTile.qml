@@ -1,0 +1,32 @@
+import QtQuick
+import Halvix
+
+// A tile with the current value as a text button and a forward arrow; a tap on the tile or
+// on the value calls `whenPressed`.
+AppTile {
+    id: root
+
+    property string value
+    property string iconPath
+
+    objectName: "splitTunnelingTile"
+    icon: iconPath
+    trailing: Component {
+        Row {
+            spacing: 0
+            AppTextButton {
+                anchors.verticalCenter: parent.verticalCenter
+                label: root.value
+                underline: false
+                rightPadding: 4
+                whenPressed: root.whenPressed
+            }
+            AppImage {
+                anchors.verticalCenter: parent.verticalCenter
+                path: "assets/images/arrow_forward.svg"
+                width: 20
+                height: 20
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A two-position toggle that never changes its own value: a tap on the knob asks for the
+// opposite value, a tap on the other half or a drag to it asks for that half's value; the
+// caller sets `value`.
+T.AbstractButton {
+    id: root
+
+    property bool value: false
+    property var whenChanged: null
+    property color activeColor: Theme.scheme.switchActive
+
+    objectName: "switchButton"
+    enabled: typeof whenChanged === "function"
+    hoverEnabled: true
+    implicitWidth: 70
+    implicitHeight: 40 * Theme.heightScale
+    Accessible.role: Accessible.CheckBox
+    Accessible.checked: value
+    Accessible.name: text
+
+    function request(position) {
+        if (typeof whenChanged === "function")
+            whenChanged(position)
+    }
+
+    contentItem: null
+    background: Rectangle {
+        objectName: "track"
+        radius: 100
+        color: root.value ? root.activeColor : Theme.scheme.switchInactive
+        opacity: root.enabled ? 1 : 0.5
+    }
+
+    Rectangle {
+        id: knobShadow
+        x: knob.x
+        y: knob.y + 2
+        width: knob.width
+        height: knob.height
+        radius: width / 2
+        color: Theme.scheme.switchKnobShadow
+    }
+    Rectangle {
+        id: knob
+        objectName: "knob"
+        readonly property real offX: 5
+        readonly property real onX: root.width - 5 - width
+        width: 30
+        height: 30
+        radius: 15
+        y: (root.height - height) / 2
+        x: root.value ? onX : offX
+        color: Theme.scheme.switchKnob
+        Behavior on x {
+            enabled: !dragArea.drag.active
+            NumberAnimation { duration: 200; easing.type: Easing.InOutCirc }
+        }
+    }
+
+    MouseArea {
+        id: dragArea
+        anchors.fill: parent
+        enabled: root.enabled
+        drag.target: knob
+        drag.axis: Drag.XAxis
+        drag.minimumX: knob.offX
+        drag.maximumX: knob.onX
+        drag.threshold: 4
+        property bool dragged: false
+        onPressed: dragged = false
+        onPositionChanged: if (drag.active) dragged = true
+        onReleased: function(mouse) {
+            if (dragged) {
+                const onSide = knob.x + knob.width / 2 > root.width / 2
+                // Put the knob back where the value says; the caller moves it.
+                knob.x = Qt.binding(function() { return root.value ? knob.onX : knob.offX })
+                if (onSide !== root.value)
+                    root.request(onSide)
+                return
+            }
+            const onKnob = mouse.x >= knob.x && mouse.x <= knob.x + knob.width
+            root.request(onKnob ? !root.value : mouse.x > root.width / 2)
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "core/localization/po_reader.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+// The shipped catalogues: every key the program looks up has an English text, and every
+// catalogue passes gettext's own check.
+class TestCatalogues : public QObject {
+    Q_OBJECT
+private:
+    const QString m_assets = QStringLiteral(HALVIX_SOURCE_ASSETS_DIR);
+    const QString m_sources = QStringLiteral(HALVIX_SOURCE_ASSETS_DIR "/../src");
+
+    QStringList catalogues() const
+    {
+        QStringList out;
+        QDirIterator it(m_assets + "/locales", {"*.po"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out.append(it.next());
+        return out;
+    }
+
+private slots:
+    void everyKeyUsedInTheProgramHasAnEnglishText()
+    {
+        QFile en(m_assets + "/locales/en-US.po");
+        QVERIFY(en.open(QIODevice::ReadOnly));
+        const auto parsed = PoReader::parse(QString::fromUtf8(en.readAll()));
+        QVERIFY2(parsed.has_value(), qPrintable(parsed.error()));
+        QSet<QString> known;
+        for (const auto& e : *parsed)
+            known.insert(e.key);
+
+        // i18n("key") in C++, I18n.tr("key") and I18n.fill("key", ...) in QML.
+        const QRegularExpression use(QStringLiteral("(?:\\bi18n|\\bI18n\\.tr|\\bI18n\\.fill)\\(\\s*(?:QStringLiteral\\()?\"([^\"\\\\]+)\""));
+        QStringList missing;
+        int uses = 0;
+        QDirIterator it(m_sources, {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            // Comment lines may show a call as an example; only code counts.
+            QStringList code;
+            for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
+                if (!line.trimmed().startsWith("//"))
+                    code.append(line);
+            const QString text = code.join('\n');
+            for (auto m = use.globalMatch(text); m.hasNext();) {
+                const QString key = m.next().captured(1);
+                ++uses;
+                if (!known.contains(key))
+                    missing.append(QFileInfo(f.fileName()).fileName() + ": " + key);
+            }
+        }
+        QVERIFY2(uses > 0, "no translation key found in the sources; is the pattern still right?");
+        QVERIFY2(missing.isEmpty(), qPrintable("keys without an English text:\n" + missing.join('\n')));
+    }
+
+    void everyCataloguePassesMsgfmt()
+    {
+        const QStringList files = catalogues();
+        QVERIFY(!files.isEmpty());
+        for (const QString& path : files) {
+            QProcess msgfmt;
+            msgfmt.start("msgfmt", {"-c", "-o", "/dev/null", path});
+            QVERIFY2(msgfmt.waitForFinished(60000), "msgfmt did not finish");
+            QVERIFY2(msgfmt.exitStatus() == QProcess::NormalExit && msgfmt.exitCode() == 0,
+                     qPrintable(path + ":\n" + QString::fromUtf8(msgfmt.readAllStandardError())));
+        }
+    }
+
+    void everyCatalogueIsReadByTheProgram()
+    {
+        for (const QString& path : catalogues()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const auto parsed = PoReader::parse(QString::fromUtf8(f.readAll()));
+            QVERIFY2(parsed.has_value(), qPrintable(path + ": " + (parsed ? QString() : parsed.error())));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogues)
+#include "tst_catalogues.moc"
