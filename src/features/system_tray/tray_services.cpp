@@ -1,5 +1,8 @@
 #include "features/system_tray/tray_services.h"
 
+#include "core/router/app_router.h"
+#include "core/router/page_route.h"
+#include "core/widgets/app_image_paths.h"
 #include "features/system_tray/system_tray_notifier.h"
 
 namespace {
@@ -9,8 +12,11 @@ public:
     void selectSmartLocation() override {}
     void storeCatalogueChoice(const TrayLocation&) override {}
     void setRoutingMode(RoutingMode) override {}
-    void openJoinServer() override {}
-    QString flagPath(const QString&) override { return {}; }
+    void openJoinServer() override { safePush(routes::JoinPrivateServer()); }
+    QString flagPath(const QString& countryCode) override
+    {
+        return AppImagePaths::safeFlagPath(countryCode).value_or(QString());
+    }
 };
 } // namespace
 
