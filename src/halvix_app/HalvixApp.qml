@@ -1,7 +1,77 @@
 import QtQuick
+import Halvix
 
-// The root view.
-Rectangle {
+// The root view. The stored settings decide the theme, the language and the layout
+// direction (RootViewState); the application sits inside its wrappers, from the outside in:
+// busy overlay, window wrapper, tray wrapper, screen-size scaler, translation wrapper.
+Item {
+    id: root
     objectName: "halvixApp"
 
+    // Persian, Arabic, Urdu and Pashto lay the whole view out right to left.
+    LayoutMirroring.enabled: RootViewState.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    // A change between the light and the dark theme fades over 200 ms.
+    Rectangle {
+        objectName: "screenBackground"
+        anchors.fill: parent
+        color: Theme.scheme.screenBackground
+        Behavior on color {
+            ColorAnimation { duration: 200; easing.type: Easing.Linear }
+        }
+    }
+
+    Item {
+        id: windowWrapper
+        // The window wrapper (hide on close, show from the tray) goes here.
+        objectName: "windowWrapper"
+        anchors.fill: parent
+
+        Item {
+            id: trayWrapper
+            // The tray wrapper (icon and menu) goes here.
+            objectName: "trayWrapper"
+            anchors.fill: parent
+
+            Item {
+                id: screenScaler
+                // Sizes are designed for 390 by 800; the theme scales them to this view.
+                objectName: "screenScaler"
+                anchors.fill: parent
+
+                Binding {
+                    target: Theme
+                    property: "viewSize"
+                    value: Qt.size(screenScaler.width, screenScaler.height)
+                    when: screenScaler.width > 0 && screenScaler.height > 0
+                }
+
+                Item {
+                    id: translationWrapper
+                    // Texts follow the stored language: I18n.tr bindings are evaluated again
+                    // whenever RootViewState changes the current locale code.
+                    objectName: "translationWrapper"
+                    anchors.fill: parent
+
+                    Item {
+                        id: routeHost
+                        // The router's page stack.
+                        objectName: "routeHost"
+                        anchors.fill: parent
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: busyOverlayHost
+        // Covers every screen and both wrappers; laid out left to right whatever the language.
+        objectName: "busyOverlayHost"
+        anchors.fill: parent
+        z: 1000
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+    }
 }

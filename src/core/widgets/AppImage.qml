@@ -17,7 +17,7 @@ Item {
     property var whenTapped: null
     readonly property color effectiveTint: color.a > 0 ? color
                                           : (type === "svg" && useThemeColor ? Theme.scheme.icon : "transparent")
-    readonly property alias status: image.status
+    readonly property alias imageStatus: image.status
 
     implicitWidth: image.implicitWidth > 0 ? image.implicitWidth : 24
     implicitHeight: image.implicitHeight > 0 ? image.implicitHeight : 24

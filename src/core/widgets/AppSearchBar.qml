@@ -87,6 +87,18 @@ Rectangle {
                 selectionColor: Theme.scheme.textSelection
                 selectByMouse: true
                 background: null
+                AppText {
+                    objectName: "searchHint"
+                    anchors.fill: parent
+                    leftPadding: field.leftPadding
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.text.length === 0 && !field.preeditText
+                    text: field.placeholderText
+                    font: field.font
+                    color: field.placeholderTextColor
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                }
                 onTextChanged: if (root.searching) root.searchTextEdited(text)
             }
         }

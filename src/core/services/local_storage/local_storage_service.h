@@ -81,12 +81,12 @@ public:
 private:
     void openCleanStore(const QString& path);
     Store& store() const;
-    QFuture<void> replaceAllInBackground(QFuture<void>& queueTail, std::function<void(Store&)> removeStep,
-                                         std::function<void(Store&)> putStep);
+    template <class T>
+    QFuture<void> replaceAllInBackground(QThreadPool& queue, const QList<T>& records);
 
     StoreOpener m_opener;
     std::shared_ptr<Store> m_store;
     QThreadPool m_workers;
-    QFuture<void> m_appsQueue;
-    QFuture<void> m_websitesQueue;
+    QThreadPool m_appsQueue;     // one worker: saves of apps run in order
+    QThreadPool m_websitesQueue; // one worker: saves of websites run in order
 };

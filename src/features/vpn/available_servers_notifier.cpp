@@ -1,0 +1,58 @@
+#include "features/vpn/available_servers_notifier.h"
+
+#include "core/services/logging/logger.h"
+
+AvailableServersNotifier::AvailableServersNotifier() : AvailableServersNotifier(LocationServices::fromRegistry()) {}
+
+AvailableServersNotifier::AvailableServersNotifier(std::shared_ptr<LocationServices> services)
+    : m_services(std::move(services))
+{
+    fetchAvailableServers().then(this, [this](const Result<AvailableServers>& result) {
+        // A forced fetch that answered first holds the newer catalogue.
+        if (!m_value.isLoading())
+            return;
+        if (result) {
+            setValue(Value::data(*result));
+        } else {
+            logFailure(result.error());
+            setValue(Value::failure(kFetchFailed));
+        }
+    });
+}
+
+QString AvailableServersNotifier::errorText() const
+{
+    // The list shows the failure the way an exception reads.
+    return m_value.hasError() ? QStringLiteral("Exception: ") + m_value.error() : QString();
+}
+
+std::vector<Location_> AvailableServersNotifier::locations() const
+{
+    return m_value.hasValue() ? m_value.value().halvix.locations : std::vector<Location_>{};
+}
+
+QFuture<Result<AvailableServers>> AvailableServersNotifier::fetchAvailableServers()
+{
+    return m_services->getAvailableServers();
+}
+
+QFuture<void> AvailableServersNotifier::forceFetchAvailableServers()
+{
+    return fetchAvailableServers().then(this, [this](const Result<AvailableServers>& result) {
+        if (result)
+            setValue(Value::data(*result));
+        else
+            logFailure(result.error());
+    });
+}
+
+void AvailableServersNotifier::setValue(Value value)
+{
+    m_value = std::move(value);
+    emit changed();
+}
+
+void AvailableServersNotifier::logFailure(const Failure& failure)
+{
+    appLogger().error(QStringLiteral("Error getting available servers: ") + failure.localizedErrorMessage);
+}

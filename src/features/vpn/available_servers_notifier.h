@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/common/async_value.h"
+#include "core/common/result.h"
+#include "core/common/state_container.h"
+#include "core/models/available_servers.h"
+#include "features/vpn/location_services.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QQmlEngine>
+#include <memory>
+
+// The service's server catalogue: loading from the first use, then the catalogue or the
+// error of the first fetch; a later successful forced fetch replaces either.
+class AvailableServersNotifier : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    HALVIX_STATE_SINGLETON(AvailableServersNotifier)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    // The error as the user reads it ("" when there is none).
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    using Value = AsyncValue<AvailableServers>;
+    static inline const QString kFetchFailed = QStringLiteral("Failed to available servers");
+
+    // Starts the first fetch at once.
+    AvailableServersNotifier();
+    explicit AvailableServersNotifier(std::shared_ptr<LocationServices> services);
+
+    const Value& value() const { return m_value; }
+    bool isLoading() const { return m_value.isLoading(); }
+    bool hasError() const { return m_value.hasError(); }
+    QString errorText() const;
+    // The catalogue's locations in the core's order; empty unless loaded.
+    std::vector<Location_> locations() const;
+
+    QFuture<Result<AvailableServers>> fetchAvailableServers();
+    // Fetches again; a success replaces the state, a failure keeps it.
+    QFuture<void> forceFetchAvailableServers();
+
+signals:
+    void changed();
+
+private:
+    void setValue(Value value);
+    static void logFailure(const Failure& failure);
+
+    std::shared_ptr<LocationServices> m_services;
+    Value m_value = Value::loading();
+};

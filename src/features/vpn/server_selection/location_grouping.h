@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/models/available_servers.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+// How catalogue locations are arranged for display.
+
+// One country of the catalogue with its locations.
+struct CountryGroup {
+    QString country;
+    std::vector<Location_> locations;
+};
+
+// The locations grouped by country, countries in the order of their first appearance and
+// locations in input order. A country and city that occur more than once get their cities
+// numbered in input order ("Berlin - 1", "Berlin - 2") so the rows can be told apart.
+std::vector<CountryGroup> groupLocationsByCountry(const std::vector<Location_>& locations);
+
+// The groups ordered by country name in plain UTF-16 code-unit order (upper case before
+// lower case, no locale rules); the order inside a country is kept.
+std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups);
+
+// The single-line name of a location: country + " - " + city.
+QString locationDisplayName(const Location_& location);

@@ -1,0 +1,238 @@
+#include "features/vpn/server_selection/server_selection_model.h"
+
+#include "core/common/state_container.h"
+#include "core/localization/i18n.h"
+#include "core/services/logging/logger.h"
+#include "features/vpn/available_servers_notifier.h"
+#include "features/vpn/server_location_notifier.h"
+#include "features/vpn/server_selection/location_grouping.h"
+#include "features/vpn/server_selection/location_labels.h"
+#include "features/vpn/vpn_notifier.h"
+
+namespace {
+
+const QString kSmartLocationName = QStringLiteral("Smart Location");
+
+QVariantMap cityRow(const Location_& location)
+{
+    return {{QStringLiteral("tag"), location.tag},
+            {QStringLiteral("city"), location.city},
+            {QStringLiteral("subtitle"), LocationLabels::capitalize(location.protocol)}};
+}
+
+} // namespace
+
+ServerSelectionModel::ServerSelectionModel(QObject* parent)
+    : ServerSelectionModel(LocationServices::fromRegistry(), parent)
+{
+}
+
+ServerSelectionModel::ServerSelectionModel(std::shared_ptr<LocationServices> services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_vpn(StateContainer::instance().read<VpnNotifier>()),
+      m_selection(StateContainer::instance().read<ServerLocationNotifier>()),
+      m_catalogue(StateContainer::instance().read<AvailableServersNotifier>())
+{
+    connect(m_catalogue, &AvailableServersNotifier::changed, this, &ServerSelectionModel::rebuildCatalogue);
+    connect(m_selection, &ServerLocationNotifier::locationChanged, this, [this] {
+        emit selectionChanged();
+        reloadPrivateServers();
+    });
+    connect(StateContainer::instance().read<VPNStatusNotifier>(), &VPNStatusNotifier::valueChanged, this,
+            &ServerSelectionModel::onStatusValue);
+    rebuildCatalogue();
+    reloadPrivateServers();
+}
+
+ServerSelectionModel::~ServerSelectionModel() = default;
+
+QString ServerSelectionModel::catalogueState() const
+{
+    if (m_catalogue->isLoading())
+        return QStringLiteral("loading");
+    if (m_catalogue->hasError())
+        return QStringLiteral("error");
+    return m_countries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("data");
+}
+
+QString ServerSelectionModel::catalogueError() const { return m_catalogue->errorText(); }
+
+QString ServerSelectionModel::selectedServerName() const { return m_selection->location().serverName; }
+
+QString ServerSelectionModel::smartLabel() const
+{
+    const auto automatic = m_selection->location().autoLocation();
+    return automatic ? automatic->displayName : QStringLiteral("smart_location");
+}
+
+QString ServerSelectionModel::smartCountryCode() const
+{
+    const auto automatic = m_selection->location().autoLocation();
+    return automatic ? automatic->countryCode : QString();
+}
+
+QString ServerSelectionModel::smartSubtitle() const
+{
+    const auto automatic = m_selection->location().autoLocation();
+    return automatic ? LocationLabels::capitalize(automatic->protocol()) : QString();
+}
+
+void ServerSelectionModel::rebuildCatalogue()
+{
+    m_countries.clear();
+    m_locationsByTag.clear();
+    for (const CountryGroup& group : sortedByCountry(groupLocationsByCountry(m_catalogue->locations()))) {
+        const Location_& first = group.locations.front();
+        QVariantMap row{{QStringLiteral("country"), group.country},
+                        {QStringLiteral("countryCode"), first.countryCode},
+                        {QStringLiteral("single"), group.locations.size() == 1}};
+        if (group.locations.size() == 1) {
+            row.insert(QStringLiteral("tag"), first.tag);
+            row.insert(QStringLiteral("title"), locationDisplayName(first));
+            row.insert(QStringLiteral("subtitle"), LocationLabels::capitalize(first.protocol));
+        }
+        QVariantList cities;
+        for (const Location_& location : group.locations) {
+            cities.append(cityRow(location));
+            // The pick stores the location as listed, numbered city included.
+            m_locationsByTag.insert(location.tag, location);
+        }
+        row.insert(QStringLiteral("cities"), cities);
+        m_countries.append(row);
+    }
+    emit catalogueChanged();
+}
+
+void ServerSelectionModel::reloadPrivateServers()
+{
+    m_privateServers = m_services->privateServers();
+    emit privateServersChanged();
+}
+
+QVariantList ServerSelectionModel::serverRows(bool joined) const
+{
+    QVariantList rows;
+    for (const PrivateServerEntity& server : m_privateServers) {
+        if (server.isJoined != joined)
+            continue;
+        const QString place = joined ? server.serverLocationName : LocationLabels::locationName(server.serverLocationName);
+        rows.append(QVariantMap{{QStringLiteral("serverName"), server.serverName},
+                                {QStringLiteral("countryCode"), server.serverCountryCode},
+                                {QStringLiteral("subtitle"), place + QStringLiteral(" - ") + server.externalIp},
+                                {QStringLiteral("protocol"), LocationLabels::capitalize(server.protocol)}});
+    }
+    return rows;
+}
+
+const PrivateServerEntity* ServerSelectionModel::privateServer(const QString& serverName, bool joined) const
+{
+    for (const PrivateServerEntity& server : m_privateServers) {
+        if (server.serverName == serverName && server.isJoined == joined)
+            return &server;
+    }
+    return nullptr;
+}
+
+void ServerSelectionModel::pickSmartLocation()
+{
+    const quint64 sequence = ++m_pickSequence;
+    m_vpn->startVPN(true).then(this, [this, sequence](const Result<QString>& result) {
+        if (!result) {
+            emit snackBar(result.error().localizedErrorMessage);
+            return;
+        }
+        // A copy of the automatic location known so far, or the fastest-server placeholder.
+        AutoLocationEntity automatic;
+        if (const auto previous = m_selection->location().autoLocation())
+            automatic = *previous;
+        else
+            automatic.displayName = i18n(QStringLiteral("fastest_server"));
+        ServerLocationEntity::Options options;
+        options.autoLocationParam = automatic;
+        dropPendingOlderThan(sequence);
+        m_selection->updateServerLocation(
+            ServerLocationEntity(kSmartLocationName, enumName(ServerLocationType::autoLocation), options));
+        emit popToRoot();
+    });
+}
+
+void ServerSelectionModel::pickLocation(const QString& tag)
+{
+    const auto it = m_locationsByTag.constFind(tag);
+    if (it == m_locationsByTag.constEnd())
+        return;
+    const Location_ location = *it;
+    const quint64 sequence = ++m_pickSequence;
+    m_vpn->connectToServer(ServerLocationType::halvixLocation, location.tag)
+        .then(this, [this, location, sequence](const Result<QString>& result) {
+            if (!result) {
+                emit snackBar(result.error().localizedErrorMessage);
+                return;
+            }
+            if (m_vpn->isConnected()) {
+                storeLocation(location, sequence);
+                return;
+            }
+            // Wait for the tunnel; a newer waiting pick is never replaced by an older one.
+            if (!m_pending || m_pending->sequence < sequence)
+                m_pending = PendingPick{location, sequence};
+        });
+}
+
+void ServerSelectionModel::onStatusValue(const VPNStatusNotifier::Value&, const VPNStatusNotifier::Value& next)
+{
+    if (!m_pending || !next.hasValue() || next.value().status != VPNStatus::connected)
+        return;
+    const PendingPick pick = *m_pending;
+    m_pending.reset();
+    storeLocation(pick.location, pick.sequence);
+}
+
+void ServerSelectionModel::storeLocation(const Location_& location, quint64 sequence)
+{
+    dropPendingOlderThan(sequence);
+    m_selection->updateServerLocation(m_services->savedLocation().halvixLocation(location));
+    emit popToRoot();
+}
+
+void ServerSelectionModel::dropPendingOlderThan(quint64 sequence)
+{
+    if (m_pending && m_pending->sequence < sequence)
+        m_pending.reset();
+}
+
+void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joined)
+{
+    const PrivateServerEntity* found = privateServer(serverName, joined);
+    if (!found)
+        return;
+    const PrivateServerEntity server = *found;
+    if (!joined && selectedServerName() == server.serverName) {
+        appLogger().debug(QStringLiteral("Already selected this server"));
+        emit snackBar(i18n(QStringLiteral("server_already_selected")));
+        return;
+    }
+    const quint64 sequence = ++m_pickSequence;
+    emit loadingChanged(true);
+
+    ServerLocationEntity::Options options;
+    options.displayName = LocationLabels::locationName(server.serverLocationName);
+    options.city = server.serverLocationName;
+    options.countryCode = server.serverCountryCode;
+    options.protocol = server.protocol;
+    dropPendingOlderThan(sequence);
+    m_selection->updateServerLocation(
+        ServerLocationEntity(server.serverName, enumName(ServerLocationType::privateServer), options));
+
+    m_vpn->connectToServer(ServerLocationType::privateServer, server.serverName.trimmed())
+        .then(this, [this](const Result<QString>& result) {
+            emit loadingChanged(false);
+            if (!result) {
+                emit snackBar(result.error().localizedErrorMessage);
+                return;
+            }
+            emit snackBar(i18n(QStringLiteral("connected_to_private_server")));
+            emit popToRoot();
+        });
+}

@@ -1,0 +1,42 @@
+#include "halvix_app/root_view.h"
+
+#include "core/common/service_locator.h"
+#include "halvix/halvix_ffi_service.h"
+#include "halvix_app/exit_handler.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <thread>
+
+namespace RootView {
+
+QFuture<void> stopTunnelWithoutBlocking()
+{
+    std::shared_ptr<HalvixFFIService> bridge;
+    try {
+        bridge = sl().get<HalvixFFIService>();
+    } catch (const std::exception&) {
+        return QtFuture::makeReadyFuture();
+    }
+    QPromise<void> promise;
+    QFuture<void> stopped = promise.future();
+    promise.start();
+    // Detached on purpose: if the core hangs, the program exits without joining this thread.
+    std::thread([bridge = std::move(bridge), promise = std::move(promise)]() mutable {
+        // The answer, a failure included, is not examined.
+        [[maybe_unused]] const auto answer = bridge->stopVPN();
+        promise.finish();
+    }).detach();
+    return stopped;
+}
+
+ExitHandler* installExitHandler(QObject* parent)
+{
+    auto* handler = new ExitHandler(&stopTunnelWithoutBlocking, [] { QCoreApplication::exit(0); },
+                                    ExitHandler::kDefaultLimit, parent);
+    handler->watchQuitRequests();
+    handler->watchTerminationSignals();
+    return handler;
+}
+
+} // namespace RootView
