@@ -83,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRawColours)
+QTEST_GUILESS_MAIN(TestRawColours)
 #include "tst_raw_colours.moc"
