@@ -78,6 +78,7 @@ Rectangle {
                 rightPadding: 12
                 topPadding: 8
                 bottomPadding: 8
+                implicitHeight: contentHeight + topPadding + bottomPadding
                 font.family: Theme.text.bodyLarge.family
                 font.pixelSize: 16
                 font.weight: Font.Normal

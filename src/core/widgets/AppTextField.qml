@@ -183,7 +183,9 @@ Column {
             topPadding: 0
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
-            font: Theme.text.bodyMedium
+            font.family: Theme.text.bodyMedium.family
+            font.weight: Theme.text.bodyMedium.weight
+            font.pixelSize: 14 * Theme.fontCap
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
@@ -224,7 +226,9 @@ Column {
             topPadding: 20
             bottomPadding: 20
             height: Math.max(implicitHeight, 20 + 20 + root.maxLines * font.pixelSize * 1.3)
-            font: Theme.text.bodyMedium
+            font.family: Theme.text.bodyMedium.family
+            font.weight: Theme.text.bodyMedium.weight
+            font.pixelSize: 14 * Theme.fontCap
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary

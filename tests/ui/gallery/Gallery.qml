@@ -61,7 +61,7 @@ Window {
             Caption { text: "PrimaryButton: normal, icon, pale background, bordered, disabled, short" }
             PrimaryButton { width: 390; label: "Connect"; whenPressed: function() {} }
             PrimaryButton { width: 390; label: "Sign in with e-mail"; iconPath: "assets/images/email.svg"; iconColor: Theme.scheme.primaryButtonText; whenPressed: function() {} }
-            PrimaryButton { width: 390; label: "Pale"; backgroundColor: Theme.scheme.primaryButtonPale; textColor: Theme.colors.textPrimary; whenPressed: function() {} }
+            PrimaryButton { width: 390; label: "Pale"; backgroundColor: Theme.scheme.primaryButtonPale; textColor: Theme.scheme.primary; whenPressed: function() {} }
             PrimaryButton { width: 390; label: "Bordered"; bordered: true; whenPressed: function() {} }
             PrimaryButton { width: 390; label: "Disabled"; enabled: false; whenPressed: function() {} }
             PrimaryButton { width: 390; label: "Short, no callback"; tall: false }

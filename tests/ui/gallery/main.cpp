@@ -1,5 +1,5 @@
 // The kit gallery: every shared control in its states, light or dark.
-//   kit_gallery [--dark] [--screenshot out.png]
+//   kit_gallery [--dark] [--screenshot out.png [--crop x,y,width,height]]
 #include "core/common/state_container.h"
 #include "core/widgets/kit_setup.h"
 #include "core/widgets/theme.h"
@@ -21,8 +21,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark theme."));
     const QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Save the window to <file> and quit."),
                                   QStringLiteral("file"));
+    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Save only this part: x,y,width,height."),
+                                  QStringLiteral("rect"));
     parser.addOption(dark);
     parser.addOption(shot);
+    parser.addOption(crop);
     parser.process(app);
 
     StateContainer::instance().read<Theme>()->setMode(parser.isSet(dark) ? QStringLiteral("dark")
@@ -35,9 +38,16 @@ int main(int argc, char* argv[])
         return 1;
     if (parser.isSet(shot)) {
         const QString file = parser.value(shot);
+        const QStringList part = parser.value(crop).split(u',');
+        QRect area;
+        if (part.size() == 4)
+            area = QRect(part[0].toInt(), part[1].toInt(), part[2].toInt(), part[3].toInt());
         // Let the images load and a few frames settle before taking the picture.
-        QTimer::singleShot(1500, window, [window, file] {
-            const bool saved = window->grabWindow().save(file);
+        QTimer::singleShot(1500, window, [window, file, area] {
+            QImage image = window->grabWindow();
+            if (area.isValid())
+                image = image.copy(area);
+            const bool saved = image.save(file);
             QCoreApplication::exit(saved ? 0 : 2);
         });
     }

@@ -13,6 +13,13 @@ Item {
     Component { id: platform; PlatformCard { iconPath: "assets/images/linux.svg" } }
     Component { id: tile; AppTile { width: 300; label: "Row" } }
     Component { id: setting; SettingTile { width: 300; label: "Row"; value: "v" } }
+    Component { id: back; BackButton {} }
+    Component {
+        id: dropdown
+        AppDropdown { width: 300; items: [{ value: 1, text: "One" }, { value: 2, text: "Two" }]; value: 1 }
+    }
+
+    SignalSpy { id: popSpy; target: KitNavigation; signalName: "popRequested" }
 
     TestCase {
         name: "Buttons"
@@ -45,6 +52,25 @@ Item {
             verify(usable())
             mouseClick(control)
             compare(calls, 1)
+        }
+
+        function test_backButtonAsksTheRouterToPop() {
+            popSpy.clear()
+            const button = createTemporaryObject(back, parent)
+            mouseClick(button)
+            compare(popSpy.count, 1)
+        }
+
+        function test_dropdownReportsTheChoiceAndShowsOnlyTheGivenValue() {
+            const chosen = []
+            const control = createTemporaryObject(dropdown, parent, { whenChanged: function(v) { chosen.push(v) } })
+            const combo = findChild(control, "dropdownButton")
+            compare(combo.displayText, "One")
+            combo.activated(1)
+            compare(chosen, [2])
+            compare(combo.displayText, "One")
+            control.value = 2
+            compare(combo.displayText, "Two")
         }
 
         function test_primaryButtonStates_data() {

@@ -43,5 +43,30 @@ Item {
             compare(overlay.width, 390)
             compare(overlay.height, 800)
         }
+
+        function test_busyOverlayTakesMouseAndKeys() {
+            const host = createTemporaryQmlObject("import QtQuick; import Halvix; Item { width: 390; height: 800; "
+                + "property int presses: 0; "
+                + "PrimaryButton { objectName: 'button'; width: 390; label: 'Go'; whenPressed: function() { parent.presses++ } } "
+                + "AppTextField { objectName: 'field'; y: 100 } "
+                + "BusyOverlay { objectName: 'overlay' } }", root)
+            const field = findChild(host, "field")
+            const overlay = findChild(host, "overlay")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            compare(field.text, "a")
+
+            overlay.shown = true
+            mouseClick(findChild(host, "button"))
+            compare(host.presses, 0)
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+            compare(field.text, "a")
+
+            overlay.shown = false
+            verify(field.activeFocusInside)
+            mouseClick(findChild(host, "button"))
+            compare(host.presses, 1)
+        }
     }
 }
