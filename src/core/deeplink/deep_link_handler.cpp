@@ -1,6 +1,5 @@
 #include "core/deeplink/deep_link_handler.h"
 
-#include "core/common/app_secrets.h"
 #include "core/common/service_locator.h"
 #include "core/deeplink/deep_link_callback_manager.h"
 #include "core/deeplink/deep_link_source.h"
@@ -124,10 +123,7 @@ QList<PageRoute> DeepLinkHandler::navigateToDeepLink(const QString& platformRout
 
 QString DeepLinkHandler::buildPrivateServerAccessKey(const QUrl& link, const QString& linkText)
 {
-    const QString webHost = AppSecrets::webHost().toLower();
-    const QString host = link.host().toLower();
-    const bool onWebHost = !webHost.isEmpty() && (host == webHost || host == QStringLiteral("www.") + webHost);
-    if (link.scheme() != QLatin1String("https") || !onWebHost)
+    if (!DeepLinkSource::isProductWebLink(link))
         return linkText;
     QString key = QStringLiteral("halvix//") + link.path(QUrl::FullyEncoded).mid(1);
     if (link.hasQuery())

@@ -26,8 +26,11 @@ bool DeepLinkSource::isAcceptedLink(const QString& link)
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid())
         return false;
-    if (url.scheme() == QLatin1String("halvix"))
-        return true;
+    return url.scheme() == QLatin1String("halvix") || isProductWebLink(url);
+}
+
+bool DeepLinkSource::isProductWebLink(const QUrl& url)
+{
     const QString webHost = AppSecrets::webHost().toLower();
     const QString host = url.host().toLower();
     return url.scheme() == QLatin1String("https") && !webHost.isEmpty()

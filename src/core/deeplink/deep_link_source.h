@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 // Where links reach the program: the one it was started with (its command-line argument, as
@@ -23,6 +24,8 @@ public:
     static std::optional<QString> linkFromArguments(const QStringList& arguments);
     // Whether the program handles links of this form.
     static bool isAcceptedLink(const QString& link);
+    // An https link on the product's web host, in its plain form or with "www." before it.
+    static bool isProductWebLink(const QUrl& url);
 
     void setInitialLink(const std::optional<QString>& link) { m_initialLink = link; }
     // The start link, once; a failure when the program was started with something that is
