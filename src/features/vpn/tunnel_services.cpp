@@ -6,6 +6,8 @@
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/services/notification/notification_service.h"
+#include "features/setting/app_setting_notifier.h"
+#include "features/vpn/server_location_notifier.h"
 #include "halvix/halvix_service.h"
 
 #include <exception>
@@ -33,8 +35,8 @@ public:
         }
     }
 
-    void recordSuccessfulConnection() override {}
-    void refreshAutoLocation() override {}
+    void recordSuccessfulConnection() override { StateContainer::instance().read<AppSettingNotifier>()->setSuccessfulConnection(); }
+    void refreshAutoLocation() override { StateContainer::instance().read<ServerLocationNotifier>()->ifNeededGetAutoServerLocation(); }
 
     void scheduleNotification(int id, const QString& title, const QString& body, std::chrono::seconds delay) override
     {
