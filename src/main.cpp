@@ -1,3 +1,4 @@
+#include "core/deeplink/single_instance.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
@@ -18,6 +19,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(HALVIX_VERSION));
     // Closing the window hides it; the program ends only when asked to quit.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A later start hands its link to the running program, which comes to the front.
+    if (SingleInstance::start(QApplication::arguments()))
+        return 0;
 
     QQmlApplicationEngine engine;
     if (!Startup::run(engine, Startup::serviceRegistrations()))

@@ -1,6 +1,7 @@
 #include "core/router/app_router.h"
 
 #include "core/common/service_locator.h"
+#include "core/router/app_dialog.h"
 #include "core/services/logging/logger.h"
 
 #include <QJSEngine>
@@ -28,10 +29,13 @@ QString presentationName(RoutePresentation p)
     return {};
 }
 
-// Registered when this file is linked in (anything that uses the router links it).
+// Registered when this file is linked in (anything that uses the router links it), with the
+// dialog functions that live on the router's stack.
 void registerQmlSingleton()
 {
     qmlRegisterSingletonType<AppRouter>("Halvix", 1, 0, "AppRouter", &AppRouter::create);
+    qmlRegisterSingletonType<AppDialogQml>("Halvix", 1, 0, "AppDialog",
+                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new AppDialogQml; });
 }
 Q_CONSTRUCTOR_FUNCTION(registerQmlSingleton)
 

@@ -1,0 +1,120 @@
+#include "core/deeplink/single_instance.h"
+
+#include "core/deeplink/deep_link_source.h"
+#include "core/desktop/desktop_window.h"
+#include "core/services/logging/logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const QByteArray kAck = QByteArrayLiteral("ok\n");
+
+// The uid of the process at the other end of a local socket, or -1.
+qint64 peerUid(QLocalSocket* socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof(cred);
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return qint64(cred.uid);
+}
+} // namespace
+
+QString SingleInstance::serverName()
+{
+    const QString name = QStringLiteral("org.vintorra.halvix-%1.sock").arg(getuid());
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty() && QDir(runtimeDir).exists())
+        return QDir(runtimeDir).filePath(name);
+    return name;
+}
+
+bool SingleInstance::handOver(const QString& link, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // The link may carry a token: it goes only to a program of the same user.
+    if (peerUid(&socket) != qint64(getuid())) {
+        appLogger().warning(QStringLiteral("The socket of the running instance belongs to another user"));
+        return false;
+    }
+    socket.write(link.left(DeepLinkSource::kMaxLinkLength).toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    // The running instance answers once it has the message.
+    while (socket.bytesAvailable() < kAck.size())
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    return socket.read(kAck.size()) == kAck;
+}
+
+bool SingleInstance::start(const QStringList& arguments)
+{
+    const std::optional<QString> link = DeepLinkSource::linkFromArguments(arguments);
+    if (handOver(link.value_or(QString())))
+        return true;
+    auto* instance = new SingleInstance(qApp);
+    instance->listen();
+    connect(instance, &SingleInstance::activationRequested, instance, [](const QString& received) {
+        DesktopWindow::instance().show();
+        DesktopWindow::instance().focus();
+        if (!received.isEmpty())
+            DeepLinkSource::instance().receive(received);
+    });
+    DeepLinkSource::instance().setInitialLink(link);
+    return false;
+}
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+}
+
+bool SingleInstance::listen()
+{
+    // Nobody answered handOver(), so a socket file that is still there is stale.
+    QLocalServer::removeServer(serverName());
+    if (m_server->listen(serverName()))
+        return true;
+    appLogger().warning(QStringLiteral("Could not listen for later starts: ") + m_server->errorString());
+    return false;
+}
+
+void SingleInstance::onNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (peerUid(socket) != qint64(getuid())) {
+            appLogger().warning(QStringLiteral("Refused a connection from another user"));
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        // A peer that never finishes its message is not kept.
+        QTimer::singleShot(kHandOverTimeoutMs, socket, &QLocalSocket::abort);
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void SingleInstance::onReadyRead(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > DeepLinkSource::kMaxLinkLength * 4 + 1)
+            socket->abort();
+        return;
+    }
+    const QString link = QString::fromUtf8(socket->readLine()).trimmed();
+    socket->write(kAck);
+    socket->disconnectFromServer();
+    emit activationRequested(link);
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import Halvix
+
+// A dialog of the caller's content above the caller's buttons, aligned to the end.
+Item {
+    id: root
+    objectName: "appCustomDialog"
+    anchors.fill: parent
+
+    property int entryId
+    property string contentUrl           // the caller's content: a URL or a component
+    property Component contentComponent
+    property var contentProperties: ({})
+    property var actionTexts: []
+
+    DialogBarrier { entryId: root.entryId }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        height: contentLoader.height + buttons.height
+        radius: 16
+        border.width: 1
+
+        Loader {
+            id: contentLoader
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 24; rightMargin: 24 }
+            Component.onCompleted: {
+                if (root.contentComponent)
+                    sourceComponent = root.contentComponent
+                else if (root.contentUrl !== "")
+                    setSource(root.contentUrl, Object.assign({}, root.contentProperties))
+            }
+        }
+
+        Flow {
+            id: buttons
+            anchors { left: parent.left; right: parent.right; top: contentLoader.bottom }
+            padding: 16
+            layoutDirection: Qt.RightToLeft
+            Repeater {
+                // Flow fills from the end; reversed so the caller's order reads from the start.
+                model: root.actionTexts.slice().reverse()
+                DialogTextButton {
+                    required property string modelData
+                    required property int index
+                    objectName: "dialogAction" + (root.actionTexts.length - 1 - index)
+                    text: modelData
+                    onClicked: AppRouter.runAction(root.entryId, root.actionTexts.length - 1 - index)
+                }
+            }
+        }
+    }
+}

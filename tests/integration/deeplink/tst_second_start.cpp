@@ -1,0 +1,88 @@
+#include "core/common/service_locator.h"
+#include "core/deeplink/deep_link_callback_manager.h"
+#include "core/deeplink/deep_link_handler.h"
+#include "core/deeplink/single_instance.h"
+#include "core/router/app_router.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The running program is this test; the later start is the real program binary.
+class TestSecondStart : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8()); }
+
+    void laterStartHandsItsLinkOverAndEnds()
+    {
+        TestEnvironment env;
+        sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
+        sl().registerSingleton<DeepLinkCallbackManager>(std::make_shared<DeepLinkCallbackManager>());
+        QVERIFY(!SingleInstance::start({"halvix"}));
+        DeepLinkHandler handler;
+        handler.initDeepLinks(nullptr);
+        QVERIFY(QFile::exists(SingleInstance::serverName()));
+        QCOMPARE(QFile::permissions(SingleInstance::serverName()) & (QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+
+        QCOMPARE(runSecondStart({"halvix:///report-issue?type=3#details"}), 0);
+
+        const AppRouter& router = *sl().get<AppRouter>();
+        QTRY_COMPARE(router.topRouteName(), QString("ReportIssue"));
+        QCOMPARE(routeArgsText(router.entries().back().route->args()),
+                 QString("ReportIssueArgs{key: null, description: #details, type: 3}"));
+    }
+
+    void laterStartWithoutLinkOnlyRaises()
+    {
+        TestEnvironment env; // should the hand-over fail, the program must not see real data
+        SingleInstance running;
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::activationRequested);
+        QCOMPARE(runSecondStart({}), 0);
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(raised.first().first().toString(), QString());
+    }
+
+    void socketLeftBehindIsReplaced()
+    {
+        TestEnvironment env;
+        {
+            QFile stale(SingleInstance::serverName());
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!SingleInstance::handOver("halvix:///logs", 500));
+        SingleInstance running;
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::activationRequested);
+        QCOMPARE(runSecondStart({"halvix:///logs"}), 0);
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(raised.first().first().toString(), QString("halvix:///logs"));
+    }
+
+private:
+    // Starts the program binary while this process runs the event loop; its exit code, or
+    // -1 when it crashed or did not end.
+    static int runSecondStart(const QStringList& arguments)
+    {
+        QProcess second;
+        second.start(QStringLiteral(HALVIX_BINARY_DIR "/halvix"), arguments);
+        if (!second.waitForStarted())
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        while (second.state() != QProcess::NotRunning && timer.elapsed() < 20000)
+            QTest::qWait(20);
+        if (second.state() != QProcess::NotRunning || second.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return second.exitCode();
+    }
+
+    QTemporaryDir m_runtime;
+};
+
+QTEST_MAIN(TestSecondStart)
+#include "tst_second_start.moc"
