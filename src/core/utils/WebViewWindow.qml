@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Window
+import QtWebEngine
+
+// A plain browser window for pages the program opens inside itself.
+Window {
+    id: window
+    objectName: "webViewWindow"
+    property url url
+    width: 1024
+    height: 768
+    visible: true
+    title: view.title
+
+    WebEngineView {
+        id: view
+        objectName: "webView"
+        anchors.fill: parent
+        url: window.url
+        // Pages may not open further windows or reach local files through this view.
+        settings.javascriptCanOpenWindows: false
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class InvalidLinkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Checks and reductions of the domains and addresses users enter for split tunnelling.
+namespace DomainUtils {
+
+// One label of 1 to 63 letters, digits or hyphens (not starting or ending with a hyphen),
+// a dot, and a suffix of 2 to 6 letters: "example.com", not "sub.example.com".
+bool isValidDomain(const QString& text);
+// Four dot-separated numbers of 1 to 3 digits, each below 256.
+bool isValidIPv4(const QString& text);
+bool isValidDomainOrIP(const QString& text);
+
+// The registrable domain of a link or host ("shop.example.com" -> "example.com",
+// "a.b.example.co.uk" -> "example.co.uk"), from the public suffix list. A host that is
+// itself a public suffix, has no registrable part or is an IP address is returned whole.
+// "https://" is assumed when the text has no http(s) scheme. Throws InvalidLinkError when
+// the text is not a valid link.
+QString extractDomain(const QString& text);
+
+} // namespace DomainUtils
