@@ -27,7 +27,8 @@ Column {
         visible: root.label.length > 0
         text: root.label
         leftPadding: 16
-        font: Theme.text.labelLarge
+        font.family: Theme.text.labelLarge.family
+        font.weight: Theme.text.labelLarge.weight
         font.pixelSize: 14 * Theme.fontScale
         color: Theme.colors.textSecondary
     }

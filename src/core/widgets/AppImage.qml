@@ -8,16 +8,17 @@ Item {
     id: root
 
     property string path
-    // "svg" or "png"; by default from the file's extension.
-    property string type: path.toLowerCase().endsWith(".png") ? "png" : "svg"
+    // "svg" or "png" (or an AssetType index: 0 svg, 1 png); by default from the file's extension.
+    property var type: path.toLowerCase().endsWith(".png") ? "png" : "svg"
+    readonly property bool isSvg: type === "svg" || type === 0
     // Fully transparent means no colour was given.
     property color color: "transparent"
     property bool useThemeColor: true
-    property int fit: type === "png" ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+    property int fit: isSvg ? Image.PreserveAspectFit : Image.PreserveAspectCrop
     property var whenTapped: null
     readonly property color effectiveTint: color.a > 0 ? color
-                                          : (type === "svg" && useThemeColor ? Theme.scheme.icon : "transparent")
-    readonly property alias status: image.status
+                                          : (isSvg && useThemeColor ? Theme.scheme.icon : "transparent")
+    readonly property alias imageStatus: image.status
 
     implicitWidth: image.implicitWidth > 0 ? image.implicitWidth : 24
     implicitHeight: image.implicitHeight > 0 ? image.implicitHeight : 24

@@ -78,6 +78,7 @@ Rectangle {
                 rightPadding: 12
                 topPadding: 8
                 bottomPadding: 8
+                implicitHeight: contentHeight + topPadding + bottomPadding
                 font.family: Theme.text.bodyLarge.family
                 font.pixelSize: 16
                 font.weight: Font.Normal
@@ -87,6 +88,18 @@ Rectangle {
                 selectionColor: Theme.scheme.textSelection
                 selectByMouse: true
                 background: null
+                AppText {
+                    objectName: "searchHint"
+                    anchors.fill: parent
+                    leftPadding: field.leftPadding
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.text.length === 0 && !field.preeditText
+                    text: field.placeholderText
+                    font: field.font
+                    color: field.placeholderTextColor
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                }
                 onTextChanged: if (root.searching) root.searchTextEdited(text)
             }
         }

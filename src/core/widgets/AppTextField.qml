@@ -77,7 +77,8 @@ Column {
         visible: root.label.length > 0
         text: root.label
         leftPadding: 16
-        font: Theme.text.labelLarge
+        font.family: Theme.text.labelLarge.family
+        font.weight: Theme.text.labelLarge.weight
         font.pixelSize: 14 * Theme.fontCap
         color: Theme.colors.textSecondary
     }
@@ -86,7 +87,7 @@ Column {
         id: box
         objectName: "fieldBox"
         width: root.width
-        implicitHeight: Math.max(56, fieldLoader.item ? fieldLoader.item.height : 0)
+        implicitHeight: root.maxLines === 1 ? 56 : Math.max(56, fieldLoader.item ? fieldLoader.item.height : 0)
         radius: 16
         color: root.enabled ? Theme.colors.bgElevated : Theme.colors.bgCallout
         border.width: root.activeFocusInside ? 2 : 1
@@ -174,12 +175,17 @@ Column {
     Component {
         id: singleLine
         T.TextField {
+            id: line
             objectName: "input"
+            height: box.height
             leftPadding: 16
             rightPadding: 16
-            topPadding: 20
-            bottomPadding: 20
-            font: Theme.text.bodyMedium
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
+            font.family: Theme.text.bodyMedium.family
+            font.weight: Theme.text.bodyMedium.weight
+            font.pixelSize: 14 * Theme.fontCap
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
@@ -195,18 +201,34 @@ Column {
             onTextEdited: internal.edited(text)
             onAccepted: internal.submitted()
             cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+            AppText {
+                objectName: "hint"
+                anchors.fill: parent
+                leftPadding: line.leftPadding
+                rightPadding: line.rightPadding
+                verticalAlignment: Text.AlignVCenter
+                visible: line.text.length === 0 && !line.preeditText
+                text: line.placeholderText
+                font: line.font
+                color: line.placeholderTextColor
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+            }
         }
     }
     Component {
         id: multiLine
         T.TextArea {
+            id: area
             objectName: "input"
             leftPadding: 16
             rightPadding: 16
             topPadding: 20
             bottomPadding: 20
             height: Math.max(implicitHeight, 20 + 20 + root.maxLines * font.pixelSize * 1.3)
-            font: Theme.text.bodyMedium
+            font.family: Theme.text.bodyMedium.family
+            font.weight: Theme.text.bodyMedium.weight
+            font.pixelSize: 14 * Theme.fontCap
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
@@ -223,6 +245,16 @@ Column {
                     internal.edited(text)
             }
             cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+            AppText {
+                objectName: "hint"
+                x: area.leftPadding
+                y: area.topPadding
+                width: area.width - area.leftPadding - area.rightPadding
+                visible: area.text.length === 0 && !area.preeditText
+                text: area.placeholderText
+                font: area.font
+                color: area.placeholderTextColor
+            }
         }
     }
 }

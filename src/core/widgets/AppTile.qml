@@ -3,14 +3,14 @@ import QtQuick.Templates as T
 import Halvix
 
 // A list tile: leading icon, one-line title, optional subtitle and trailing part. A tap calls
-// `whenPressed`. `icon` may be an SVG asset path, a single glyph, or a Component.
+// `whenPressed`. `leadingIcon` may be an SVG asset path, a single glyph, or a Component.
 T.ItemDelegate {
     id: root
 
     property string label
     property Component labelWidget: null
     property Component subtitle: null
-    property var icon: null
+    property var leadingIcon: null
     property bool iconUseThemeColor: true
     property Component trailing: null
     property var whenPressed: null
@@ -26,17 +26,20 @@ T.ItemDelegate {
     property int titleAlignment: Qt.AlignVCenter
 
     readonly property string iconKind: {
-        if (icon instanceof Component)
+        if (leadingIcon instanceof Component)
             return "view"
-        if (typeof icon !== "string" || icon.length === 0)
+        if (typeof leadingIcon !== "string" || leadingIcon.length === 0)
             return "none"
-        if (icon.startsWith("assets/"))
+        if (leadingIcon.startsWith("assets/"))
             return "svg"
-        return [...icon].length === 1 ? "glyph" : "none"
+        return [...leadingIcon].length === 1 ? "glyph" : "none"
     }
 
+    // Without a callback the tile is not tappable; its trailing controls stay usable.
+    readonly property bool tappable: typeof whenPressed === "function"
+
     objectName: "appTile"
-    hoverEnabled: true
+    hoverEnabled: tappable || tooltip.length > 0
     highlighted: selected
     leftPadding: contentLeftPadding
     rightPadding: contentRightPadding
@@ -46,11 +49,11 @@ T.ItemDelegate {
     implicitWidth: 390
     implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
                              row.implicitHeight + (dense ? 4 : 8))
-    Accessible.role: typeof whenPressed === "function" ? Accessible.Button : Accessible.ListItem
+    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: "Tile: " + label
     Accessible.selected: selected
 
-    onClicked: if (typeof whenPressed === "function") whenPressed()
+    onClicked: if (tappable) whenPressed()
 
     contentItem: Item {
         implicitHeight: row.implicitHeight
@@ -69,7 +72,7 @@ T.ItemDelegate {
                 active: root.iconKind !== "none"
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.iconKind === "view" ? root.icon
+                sourceComponent: root.iconKind === "view" ? root.leadingIcon
                                : root.iconKind === "svg" ? svgIcon : glyphIcon
             }
             Column {
@@ -106,7 +109,7 @@ T.ItemDelegate {
     Component {
         id: svgIcon
         AppImage {
-            path: root.icon
+            path: root.leadingIcon
             width: 24
             height: 24
             useThemeColor: root.iconUseThemeColor
@@ -115,7 +118,7 @@ T.ItemDelegate {
     Component {
         id: glyphIcon
         AppText {
-            text: root.icon
+            text: root.leadingIcon
             width: 24
             font.pixelSize: 24
             color: Theme.colors.textPrimary
@@ -125,7 +128,7 @@ T.ItemDelegate {
 
     background: Rectangle {
         radius: 16
-        color: root.selected || root.hovered || root.pressed ? Theme.scheme.hover : "transparent"
+        color: root.selected || (root.tappable && (root.hovered || root.pressed)) ? Theme.scheme.hover : "transparent"
     }
 
     ToolTipArea { text: root.tooltip; shown: root.hovered }

@@ -40,7 +40,7 @@ Rectangle {
     }
     Loader {
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width - 2 * Math.max(leadingLoader.width + 4, actionRow.width + root.actionsPadding))
+        width: root.width - 2 * Math.max(leadingLoader.width + 4, actionRow.width + root.actionsPadding)
         sourceComponent: root.title ? root.title : plainTitle
     }
     Row {

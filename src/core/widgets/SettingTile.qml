@@ -11,7 +11,7 @@ T.AbstractButton {
     property string subtitle
     property string value
     property Component valueWidget: null
-    property var icon: null
+    property var leadingIcon: null
     property list<Item> actions
     property var whenTapped: null
 
@@ -38,8 +38,8 @@ T.AbstractButton {
             Loader {
                 width: 24
                 height: 24
-                sourceComponent: root.icon instanceof Component ? root.icon
-                                 : (typeof root.icon === "string" && root.icon.length > 0 ? svgIcon : null)
+                sourceComponent: root.leadingIcon instanceof Component ? root.leadingIcon
+                                 : (typeof root.leadingIcon === "string" && root.leadingIcon.length > 0 ? svgIcon : null)
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -76,7 +76,7 @@ T.AbstractButton {
 
     Component {
         id: svgIcon
-        AppImage { path: root.icon; width: 24; height: 24 }
+        AppImage { path: root.leadingIcon; width: 24; height: 24 }
     }
     Component {
         id: valueText

@@ -10,7 +10,7 @@ AppTile {
     property string iconPath
 
     objectName: "splitTunnelingTile"
-    icon: iconPath
+    leadingIcon: iconPath
     trailing: Component {
         Row {
             spacing: 0

@@ -34,6 +34,10 @@ void loadFonts()
 void installKit(QQmlEngine& engine)
 {
     loadFonts();
+    // Qt 6.4 does not look for modules in the resource tree on its own.
+    const QString moduleRoot = QStringLiteral("qrc:/qt/qml");
+    if (!engine.importPathList().contains(moduleRoot))
+        engine.addImportPath(moduleRoot);
     if (!engine.imageProvider(QLatin1String(TintedImageProvider::kId)))
         engine.addImageProvider(QLatin1String(TintedImageProvider::kId), new TintedImageProvider);
     if (!engine.imageProvider(QLatin1String(RoundedImageProvider::kId)))

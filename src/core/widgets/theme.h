@@ -45,7 +45,6 @@ class Theme : public QObject {
     Q_PROPERTY(qreal heightCap READ heightCap NOTIFY viewSizeChanged)
 
 public:
-    explicit Theme(QObject* parent = nullptr);
     ~Theme() override;
 
     static QString normalizedMode(const QString& mode);
@@ -90,6 +89,10 @@ signals:
     void viewSizeChanged();
 
 private:
+    // Made only by the state container, so that QML is handed the container's instance
+    // (Qt 6.4 constructs a default-constructible singleton itself instead of calling create()).
+    friend class StateContainer;
+    explicit Theme(QObject* parent = nullptr);
     void refreshColors();
 
     QString m_mode = QStringLiteral("system");
