@@ -7,11 +7,16 @@ namespace {
 constexpr int kPortCount = 5;
 
 // Which hub owns which port id; guarded so that a hub can go away while the core posts.
-std::mutex g_registryMutex;
+// Both are left alive at exit: the core's threads may still post while the process ends.
+std::mutex& registryMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::unordered_map<int64_t, std::pair<NativePorts*, PortKind>>& registry()
 {
-    static std::unordered_map<int64_t, std::pair<NativePorts*, PortKind>> map;
-    return map;
+    static auto* map = new std::unordered_map<int64_t, std::pair<NativePorts*, PortKind>>;
+    return *map;
 }
 std::atomic<int64_t> g_nextId{0x4856'0000'0000'0001};
 } // namespace
@@ -19,14 +24,14 @@ std::atomic<int64_t> g_nextId{0x4856'0000'0000'0001};
 NativePorts::NativePorts(QObject* parent) : QObject(parent)
 {
     m_firstId = g_nextId.fetch_add(kPortCount);
-    std::lock_guard lock(g_registryMutex);
+    std::lock_guard lock(registryMutex());
     for (int i = 0; i < kPortCount; ++i)
         registry()[m_firstId + i] = {this, PortKind(i)};
 }
 
 NativePorts::~NativePorts()
 {
-    std::lock_guard lock(g_registryMutex);
+    std::lock_guard lock(registryMutex());
     for (int i = 0; i < kPortCount; ++i)
         registry().erase(m_firstId + i);
 }
@@ -43,7 +48,7 @@ void NativePorts::post(void*, int64_t port, const char* json)
 {
     if (!json)
         return;
-    std::lock_guard lock(g_registryMutex);
+    std::lock_guard lock(registryMutex());
     const auto it = registry().find(port);
     if (it == registry().end())
         return;

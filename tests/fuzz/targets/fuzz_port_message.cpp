@@ -1,0 +1,28 @@
+// Any text the core posts to a port must become a record or a reading error, never a crash.
+#include "core/models/app_event.h"
+#include "core/models/halvix_status.h"
+#include "core/models/private_server_status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
+    if (json.is_discarded())
+        return 0;
+    try {
+        (void)HalvixStatus::fromJson(json).toString();
+    } catch (const std::exception&) {
+    }
+    try {
+        (void)PrivateServerStatus::fromJson(json).toJson();
+    } catch (const std::exception&) {
+    }
+    try {
+        (void)AppEvent::fromJson(json);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}

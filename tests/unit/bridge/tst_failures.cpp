@@ -1,0 +1,139 @@
+#include "core/services/logging/logger.h"
+#include "halvix/api_check.h"
+#include "halvix/errors.h"
+#include "halvix/failures.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+namespace {
+class RecordingPrinter : public LogPrinter {
+public:
+    void print(const LogRecord& r) override { lines << r.message; }
+    QStringList lines;
+};
+} // namespace
+
+class TestFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void platformErrorMessages_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("proxy_error with more words") << "proxy_error: dial tcp timeout" << "proxy_error";
+        QTest::newRow("not setup") << "failed: VPN client not setup" << "vpn_client_not_setup";
+        QTest::newRow("not setup in capitals is shown as is") << "VPN CLIENT NOT SETUP" << "VPN CLIENT NOT SETUP";
+        QTest::newRow("row 3 before row 4") << "invalid_code and user_not_found" << "user_not_found";
+        QTest::newRow("invalid_code") << "invalid_code" << "invalid_code";
+        QTest::newRow("recovery") << "recovery_not_found" << "recovery_not_found";
+        QTest::newRow("link code") << "x wrong-link-code" << "wrong_link_code";
+        QTest::newRow("difficulties") << "we_are_experiencing_technical_difficulties"
+                                      << "we_are_experiencing_technical_difficulties";
+        QTest::newRow("verifier with blank") << "unexpected status 400 body missing verifier or salt (x)"
+                                             << "user_not_found";
+        QTest::newRow("verifier without blank") << "unexpected status 400 body missing verifier or salt"
+                                                << "unexpected status 400 body missing verifier or salt";
+        QTest::newRow("user exists") << "user already exists" << "signup_error_user_exists";
+        QTest::newRow("legacy exists") << "user with this legacy user ID already exists"
+                                       << "signup_error_user_exists";
+        QTest::newRow("sending code") << "err_while_sending_code" << "err_while_sending_code";
+        QTest::newRow("wrong code") << "error-wrong-code" << "invalid_code";
+        QTest::newRow("not verified needs brackets") << "error-email-not-verified" << "error-email-not-verified";
+        QTest::newRow("not verified") << "<error-email-not-verified>" << "invalid_code";
+        QTest::newRow("unknown") << "something else" << "something else";
+    }
+
+    void platformErrorMessages()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const Failure f = toFailure(PlatformError(message, message));
+        QCOMPARE(f.localizedErrorMessage, shown);
+        QVERIFY(f.error.contains(message));
+    }
+
+    void otherKinds()
+    {
+        QCOMPARE(toFailure(PlatformError("code", std::nullopt)).localizedErrorMessage, QString());
+        QCOMPARE(toFailure(StateError("not now")).localizedErrorMessage, QString("not now"));
+        QCOMPARE(toFailure(HalvixException("FormatException: bad")).localizedErrorMessage,
+                 QString("FormatException: bad"));
+        QCOMPARE(toFailure(TypeError("x")).localizedErrorMessage, QString("error_occurred"));
+        QCOMPARE(localizedDescription(std::make_exception_ptr(42)), QString("error_occurred"));
+        QCOMPARE(failureText(Failure{"e", "m"}), QString("Failure(error: e, localizedErrorMessage: m)"));
+    }
+
+    void resultCheck_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("code"); // empty: passes
+        QTest::newRow("true") << "true" << "";
+        QTest::newRow("ok") << "ok" << "";
+        QTest::newRow("plain word") << "done" << "";
+        QTest::newRow("array") << R"(["error"])" << "";
+        QTest::newRow("object without error") << R"({"status":"x"})" << "";
+        QTest::newRow("error text") << R"({"error":"user_not_found"})" << "user_not_found";
+        QTest::newRow("error null") << R"({"error":null})" << "null";
+        QTest::newRow("error object") << R"({"error":{"a":1}})" << R"({"a":1})";
+    }
+
+    void resultCheck()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, code);
+        TestEnvironment env;
+        auto printer = std::make_shared<RecordingPrinter>();
+        setRootLogPrinter(printer);
+        try {
+            checkAPIError(answer);
+            QVERIFY(code.isEmpty());
+        } catch (const PlatformError& e) {
+            QCOMPARE(e.code(), code);
+            QCOMPARE(e.message().value_or("<none>"), code);
+            QCOMPARE(printer->lines, QStringList{"API Error: " + code});
+        }
+    }
+
+    void accountRecordDecoding()
+    {
+        // Empty bytes are a valid, empty record.
+        const UserResponse empty = decodeUserResponse("");
+        QVERIFY(!empty.success());
+        QCOMPARE(empty.legacyuserdata().email(), std::string());
+        QCOMPARE(empty.devices_size(), 0);
+
+        UserResponse r;
+        r.set_success(true);
+        r.mutable_legacyuserdata()->set_email("a@b.c");
+        r.add_devices()->set_name("laptop");
+        const std::string bytes = r.SerializeAsString();
+        const UserResponse back =
+            decodeUserResponse(QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
+        QVERIFY(back.success());
+        QCOMPARE(back.legacyuserdata().email(), std::string("a@b.c"));
+        QCOMPARE(back.devices(0).name(), std::string("laptop"));
+
+        QVERIFY_THROWS_EXCEPTION(HalvixException, decodeUserResponse(R"({"error":"user_not_found"})"));
+        // Valid base64 of bytes that are no valid encoding (a truncated length-delimited field).
+        QVERIFY_THROWS_EXCEPTION(HalvixException, decodeUserResponse(QByteArray("\x32\x05" "ab").toBase64()));
+    }
+
+    void accountRecordFields()
+    {
+        const auto* field = UserResponse::descriptor()->FindFieldByNumber(5);
+        QCOMPARE(field->json_name(), std::string("Success"));
+        QCOMPARE(UserResponse::descriptor()->full_name(), std::string("UserResponse"));
+        QCOMPARE(UserResponse::UserData::descriptor()->full_name(), std::string("UserResponse.UserData"));
+        QCOMPARE(UserResponse::Device::descriptor()->full_name(), std::string("UserResponse.Device"));
+        // A value in a retired field number parses and is never read.
+        const QByteArray retired("\x22\x03old\x32\x01x", 8); // UserData: field 4 "old", field 6 "x"
+        UserResponse::UserData data;
+        QVERIFY(data.ParseFromArray(retired.constData(), int(retired.size())));
+        QCOMPARE(data.email(), std::string("x"));
+    }
+};
+
+QTEST_MAIN(TestFailures)
+#include "tst_failures.moc"
