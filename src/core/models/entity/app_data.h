@@ -9,11 +9,11 @@
 // same only when they are the same object.
 struct AppData {
     int64_t id = 0;
-    QString name;
-    QString bundleId;
-    std::optional<QByteArray> iconBytes; // absent is distinct from an empty icon
-    QString iconPath;
-    QString appPath;
+    QString name{};
+    QString bundleId{};
+    std::optional<QByteArray> iconBytes{}; // absent is distinct from an empty icon
+    QString iconPath{};
+    QString appPath{};
     bool isEnabled = false;
     int64_t lastUpdateTime = 0;
     bool removed = false;

@@ -30,11 +30,11 @@ struct AppSettingOverrides {
 struct AppSetting {
     int64_t id = 0;
     bool isSplitTunnelingOn = false;
-    QString locale;
-    QString oAuthToken;
+    QString locale{};
+    QString oAuthToken{};
     bool userLoggedIn = false;
     bool blockAds = false;
-    QString email;
+    QString email{};
     bool showSplashScreen = true;
     bool telemetryDialogDismissed = false;
     bool telemetryConsent = false;

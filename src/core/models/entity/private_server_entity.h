@@ -7,13 +7,13 @@
 // A private server that the user deployed, set up or joined.
 struct PrivateServerEntity {
     int64_t id = 0;
-    QString serverName;
-    QString externalIp;
-    QString port;
-    QString accessToken;
-    QString serverLocationName;
-    QString serverCountryCode;
-    QString protocol;
+    QString serverName{};
+    QString externalIp{};
+    QString port{};
+    QString accessToken{};
+    QString serverLocationName{};
+    QString serverCountryCode{};
+    QString protocol{};
     bool isJoined = false;
     bool userSelected = false;
 

@@ -37,14 +37,14 @@ struct ServerLocationOptions {
 // The selected exit location (one row).
 struct ServerLocationEntity {
     int64_t id = 0;
-    QString serverName; // the tag of a service location, the name of a private server
-    QString serverType; // a ServerLocationType name: "auto", "halvixLocation", "privateServer"
-    QString countryCode;
-    QString country;
-    QString city;
-    QString displayName;
-    QString protocol;
-    QString autoLocationJson; // "" for none
+    QString serverName{}; // the tag of a service location, the name of a private server
+    QString serverType{}; // a ServerLocationType name: "auto", "halvixLocation", "privateServer"
+    QString countryCode{};
+    QString country{};
+    QString city{};
+    QString displayName{};
+    QString protocol{};
+    QString autoLocationJson{}; // "" for none
 
     using Options = ServerLocationOptions;
 

@@ -11,21 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QtConcurrent>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
 
-// Runs one store step on a worker; its failure reaches the future unchanged.
+// Runs one store step on a worker of `pool`; its failure reaches the future unchanged. The
+// future carries no runnable, so waiting on it never runs the step on the waiting thread out
+// of its queue's order.
 QFuture<void> runStep(QThreadPool* pool, std::function<void()> step)
 {
-    return QtConcurrent::run(pool, [step = std::move(step)](QPromise<void>& promise) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    pool->start([promise, step = std::move(step)] {
         try {
             step();
         } catch (...) {
-            promise.setException(std::current_exception());
+            promise->setException(std::current_exception());
         }
+        promise->finish();
     });
+    return future;
 }
 
 // Deletes the store directory. Only ever the program's own store directory: a link in its
@@ -65,19 +71,16 @@ QList<T> toList(std::vector<T>&& rows)
 LocalStorageService::LocalStorageService(StoreOpener opener, QObject* parent)
     : QObject(parent), m_opener(std::move(opener))
 {
-    // Enough workers that a step never waits for another service's step.
+    // Enough workers that a private-server step never waits for another.
     m_workers.setMaxThreadCount(4);
+    m_appsQueue.setMaxThreadCount(1);
+    m_websitesQueue.setMaxThreadCount(1);
 }
 
 LocalStorageService::~LocalStorageService()
 {
-    for (QFuture<void>* queue : {&m_appsQueue, &m_websitesQueue}) {
-        try {
-            queue->waitForFinished();
-        } catch (...) {
-            // The caller of that save was told; nothing is left to report.
-        }
-    }
+    m_appsQueue.waitForDone();
+    m_websitesQueue.waitForDone();
     m_workers.waitForDone();
 }
 
@@ -88,6 +91,9 @@ QString LocalStorageService::storeDirectory()
 
 QFuture<void> LocalStorageService::init()
 {
+    // A second environment on the same files in one process would break LMDB's locking.
+    if (m_store)
+        return QtFuture::makeReadyFuture();
     try {
         QElapsedTimer timer;
         timer.start();
@@ -172,28 +178,23 @@ QList<AppData> LocalStorageService::getEnabledApps()
     return apps;
 }
 
-QFuture<void> LocalStorageService::replaceAllInBackground(QFuture<void>& queueTail,
-                                                          std::function<void(Store&)> removeStep,
-                                                          std::function<void(Store&)> putStep)
+template <class T>
+QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, const QList<T>& records)
 {
     const uint64_t storeId = store().id();
-    QThreadPool* pool = &m_workers;
-    // Saves of one entity run one after another, whatever became of the one before, so that
-    // the rows stored in the end are those of the last save.
-    QFuture<void> previous = queueTail.isValid() ? queueTail : QtFuture::makeReadyFuture();
-    QFuture<void> done = previous.onFailed([] {})
-                             .then(pool, [storeId, removeStep] { removeStep(*Store::attach(storeId)); })
-                             .then(pool, [storeId, putStep] { putStep(*Store::attach(storeId)); });
-    queueTail = done;
-    return done;
+    // Each entity's saves run one after another on its own queue, whatever became of the one
+    // before, so the rows stored in the end are those of the last save. Within a save the
+    // removal is committed before the put begins.
+    return runStep(&queue, [storeId, rows = std::vector<T>(records.begin(), records.end())]() mutable {
+        Box<T> box(Store::attach(storeId));
+        box.removeAll();
+        box.putMany(rows);
+    });
 }
 
 QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 {
-    std::vector<AppData> rows(apps.begin(), apps.end());
-    return replaceAllInBackground(
-        m_appsQueue, [](Store& s) { Box<AppData>(s.shared_from_this()).removeAll(); },
-        [rows](Store& s) mutable { Box<AppData>(s.shared_from_this()).putMany(rows); });
+    return replaceAllInBackground(m_appsQueue, apps);
 }
 
 QList<Website> LocalStorageService::getEnabledWebsites()
@@ -204,10 +205,7 @@ QList<Website> LocalStorageService::getEnabledWebsites()
 
 QFuture<void> LocalStorageService::saveWebsites(const QList<Website>& websites)
 {
-    std::vector<Website> rows(websites.begin(), websites.end());
-    return replaceAllInBackground(
-        m_websitesQueue, [](Store& s) { Box<Website>(s.shared_from_this()).removeAll(); },
-        [rows](Store& s) mutable { Box<Website>(s.shared_from_this()).putMany(rows); });
+    return replaceAllInBackground(m_websitesQueue, websites);
 }
 
 std::optional<UserResponse> LocalStorageService::getUser()

@@ -41,6 +41,7 @@ public:
 
     // Opens the store under the application directory; wipes and retries once when the store
     // cannot be opened. The returned future is finished, holding the failure of a second open.
+    // Does nothing while the store is open.
     QFuture<void> init();
     // Closes the store; a second call does nothing.
     void close();
@@ -81,12 +82,12 @@ public:
 private:
     void openCleanStore(const QString& path);
     Store& store() const;
-    QFuture<void> replaceAllInBackground(QFuture<void>& queueTail, std::function<void(Store&)> removeStep,
-                                         std::function<void(Store&)> putStep);
+    template <class T>
+    QFuture<void> replaceAllInBackground(QThreadPool& queue, const QList<T>& records);
 
     StoreOpener m_opener;
     std::shared_ptr<Store> m_store;
     QThreadPool m_workers;
-    QFuture<void> m_appsQueue;
-    QFuture<void> m_websitesQueue;
+    QThreadPool m_appsQueue;     // one worker: saves of apps run in order
+    QThreadPool m_websitesQueue; // one worker: saves of websites run in order
 };

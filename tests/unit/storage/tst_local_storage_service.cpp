@@ -1,0 +1,381 @@
+#include "core/common/service_locator.h"
+#include "core/models/mapper/user_mapper.h"
+#include "core/services/db/box.h"
+#include "core/services/db/schema.h"
+#include "core/services/local_storage/local_storage_service.h"
+#include "halvix_app/startup.h"
+#include "storage_test_support.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+std::shared_ptr<RecordingLogPrinter> recordLogs()
+{
+    auto log = std::make_shared<RecordingLogPrinter>();
+    setRootLogPrinter(log);
+    return log;
+}
+
+void writeGarbage(const QString& dir)
+{
+    QDir().mkpath(dir);
+    QFile f(dir + "/data.mdb");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(32 * 1024, '\x5a'));
+}
+
+int rowsOf(uint32_t entityId)
+{
+    auto store = openStore(LocalStorageService::storeDirectory());
+    Store::Transaction txn(*store, false);
+    int n = 0;
+    store->forEachRow(txn, entityId, [&](int64_t, const void*, std::size_t) { ++n; });
+    return n;
+}
+
+// The schema record kept in the store's meta table.
+std::string storedSchema()
+{
+    auto store = openStore(LocalStorageService::storeDirectory());
+    Store::Transaction txn(*store, false);
+    MDB_dbi meta;
+    if (mdb_dbi_open(txn.handle(), "meta", 0, &meta) != 0)
+        return {};
+    MDB_val key{6, const_cast<char*>("schema")}, value;
+    if (mdb_get(txn.handle(), meta, &key, &value) != 0)
+        return {};
+    return {static_cast<const char*>(value.mv_data), value.mv_size};
+}
+
+UserResponseEntity userNamed(const QString& email, int devices)
+{
+    UserResponse r;
+    r.mutable_legacyuserdata()->set_email(email.toStdString());
+    r.mutable_legacyuserdata()->add_devices()->set_id("inner");
+    for (int i = 0; i < devices; ++i)
+        r.add_devices()->set_id(("d" + std::to_string(i)));
+    return UserMapper::toEntity(r);
+}
+
+QStringList domains(const QList<Website>& sites)
+{
+    QStringList out;
+    for (const Website& w : sites)
+        out << w.domain;
+    return out;
+}
+} // namespace
+
+class TestLocalStorageService : public QObject {
+    Q_OBJECT
+private slots:
+    void firstAndSecondStart()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        {
+            LocalStorageService service;
+            service.init().waitForFinished();
+            QVERIFY(QFileInfo(env.appDirectory() + "/objectbox-db").isDir());
+            QVERIFY(!service.getAppSetting());
+            QCOMPARE(service.getSavedServerLocations().serverType, "auto");
+        }
+        const QStringList first = log->lines();
+        const QString path = env.appDirectory() + "/objectbox-db";
+        const QStringList expected{"DB-Logger Debug Initializing LocalStorageService",
+                                   "DB-Logger Debug Using ObjectBox DB path: " + path,
+                                   "DB-Logger Debug Checking if DB directory exists...",
+                                   "DB-Logger Debug DB directory does not exist. Creating...",
+                                   "DB-Logger Debug Opening ObjectBox store...",
+                                   "DB-Logger Debug ObjectBox store opened successfully."};
+        QStringList dbLines = first.filter("DB-Logger");
+        QCOMPARE(dbLines.mid(0, 6), expected);
+        QVERIFY(QRegularExpression("^DB-Logger Info LocalStorageService initialized in \\d+ms$").match(dbLines.last()).hasMatch());
+        QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
+        QCOMPARE(storedSchema(), encodeSchema(getObjectBoxModel()));
+
+        {
+            LocalStorageService service;
+            service.init().waitForFinished();
+        }
+        QCOMPARE(log->lines().filter("DB directory does not exist").size(), 1);
+        QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
+    }
+
+    void unreadableStoreIsWipedAndRecreated_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage-file") << "garbage" << "failed to create store: ";
+        QTest::newRow("schema-ahead") << "schema" << "DB's last property ID";
+    }
+
+    void unreadableStoreIsWipedAndRecreated()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        TestEnvironment env;
+        const QString dir = LocalStorageService::storeDirectory();
+        if (damage == "garbage") {
+            writeGarbage(dir);
+        } else {
+            QDir().mkpath(dir);
+            Model newer = getObjectBoxModel();
+            newer.entities.at(0).lastProperty = {12, 99};
+            auto store = Store::open(dir, newer);
+            AppData a;
+            Box<AppData>(store).put(a);
+        }
+        auto log = recordLogs();
+        LocalStorageService service;
+        service.init().waitForFinished();
+
+        const LogRecord* error = log->find("Error opening ObjectBox store");
+        QVERIFY2(error, qPrintable(log->lines().join('\n')));
+        QCOMPARE(error->level, LogLevel::Error);
+        QVERIFY(error->error->contains(reason));
+        QVERIFY(error->stackTrace.has_value());
+        const LogRecord* warning = log->find(QStringLiteral("ObjectBox schema mismatch detected \u2013 wiping old DB\u2026"));
+        QVERIFY(warning);
+        QCOMPARE(warning->level, LogLevel::Warning);
+        QCOMPARE(warning->error, error->error);
+        QVERIFY(service.getAllApps().isEmpty());
+        QCOMPARE(service.getSavedServerLocations().displayName, "Smart Location");
+    }
+
+    void secondFailureEndsInitAndStopsTheRegistrations()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        int opens = 0;
+        auto failing = [&opens](const QString&) -> std::shared_ptr<Store> {
+            throw StoreError("failed to create store: attempt " + std::to_string(++opens));
+        };
+        LocalStorageService service(failing);
+        try {
+            service.init().waitForFinished();
+            QFAIL("init succeeded");
+        } catch (const StoreError& e) {
+            QCOMPARE(QString(e.what()), "failed to create store: attempt 2");
+        }
+        QCOMPARE(opens, 2);
+        QVERIFY_THROWS_EXCEPTION(StoreError, service.getAllApps());
+        QVERIFY(!service.getUser());
+        QVERIFY(log->find("Error getting user from local storage"));
+
+        // In start-up a failed init is "Error during service injection" and later steps are skipped.
+        QDir(LocalStorageService::storeDirectory()).removeRecursively();
+        QFile blocker(LocalStorageService::storeDirectory()); // a file where the directory belongs
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        std::vector<Startup::Registration> regs = Startup::serviceRegistrations();
+        Startup::injectServices(regs);
+        QVERIFY(log->find("Error during service injection"));
+        QVERIFY(!log->find("All services injected ✅"));
+    }
+
+    void otherErrorsEndInitUnwiped()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        LocalStorageService service([](const QString&) -> std::shared_ptr<Store> { throw StoreError("disk on fire"); });
+        QVERIFY_THROWS_EXCEPTION(StoreError, service.init().waitForFinished());
+        QVERIFY(log->find("Error opening ObjectBox store"));
+        QVERIFY(log->lines().filter("wiping").isEmpty());
+    }
+
+    void startupRegistersAndOpensTheStore()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        Startup::injectServices(Startup::serviceRegistrations());
+        QVERIFY(sl().isRegistered<LocalStorageService>());
+        QCOMPARE(sl().get<LocalStorageService>()->getSavedServerLocations().serverType, "auto");
+        QVERIFY(log->find("All services injected ✅"));
+    }
+
+    void settingsAreUpdatedInPlace()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        AppSetting s{.locale = "en_US"};
+        service.updateAppSetting(s);
+        QVERIFY(s.id > 0);
+        service.updateAppSetting(s = s.copyWith({.blockAds = true}));
+        QCOMPARE(*service.getAppSetting(), s);
+        AppSetting second;
+        service.updateAppSetting(second);
+        QCOMPARE(service.getAppSetting()->id, s.id); // the first row is the settings record
+    }
+
+    void appsAndWebsitesAreReplaced()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        service.saveApps({AppData{.name = "on", .isEnabled = true}, AppData{.name = "off"}, AppData{.name = "on2", .isEnabled = true}})
+            .waitForFinished();
+        QCOMPARE(service.getAllApps().size(), 3);
+        QCOMPARE(service.getEnabledApps().size(), 2);
+        QCOMPARE(service.getEnabledApps().at(1).name, "on2");
+        service.saveApps({}).waitForFinished();
+        QVERIFY(service.getAllApps().isEmpty());
+
+        service.saveWebsites({Website{.domain = "b.com"}, Website{.domain = "a.com"}}).waitForFinished();
+        QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"b.com", "a.com"}));
+    }
+
+    void overlappingSavesEndWithTheLastSet()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        QList<QFuture<void>> saves;
+        for (int i = 0; i < 20; ++i) {
+            QList<Website> set;
+            for (int j = 0; j <= i % 5; ++j)
+                set << Website{.domain = QString("s%1-%2.com").arg(i).arg(j)};
+            saves << service.saveWebsites(set);
+        }
+        for (qsizetype i = saves.size() - 1; i >= 0; --i) // waiting must not reorder the saves
+            saves[i].waitForFinished();
+        QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"s19-0.com", "s19-1.com", "s19-2.com", "s19-3.com", "s19-4.com"}));
+    }
+
+    void aSaveCutOffByCloseDoesNotStopTheNext()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        auto first = service.saveWebsites({Website{.domain = "x.com"}});
+        service.close();
+        try {
+            first.waitForFinished(); // it may have run before the close
+        } catch (const StoreError& e) {
+            QCOMPARE(QString(e.what()), "the store is closed");
+        }
+        service.init().waitForFinished();
+        service.saveWebsites({Website{.domain = "y.com"}}).waitForFinished();
+        QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"y.com"}));
+    }
+
+    void saveUserTwiceKeepsTheOldRelatedRows()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        QVERIFY(!service.getUser());
+        service.saveUser(userNamed("first@x.com", 2));
+        service.saveUser(userNamed("second@x.com", 1));
+        const auto user = service.getUser();
+        QVERIFY(user);
+        QCOMPARE(user->legacyuserdata().email(), "second@x.com");
+        QCOMPARE(user->devices_size(), 1);
+        QCOMPARE(user->legacyuserdata().devices_size(), 1);
+        service.close();
+        QCOMPARE(rowsOf(EntityIds::userResponse), 1);
+        QCOMPARE(rowsOf(EntityIds::userData), 2);
+        QCOMPARE(rowsOf(EntityIds::device), 3 + 2);
+    }
+
+    void userWhoseUserDataIsGoneIsNoUser()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        std::shared_ptr<Store> store;
+        LocalStorageService service([&store](const QString& dir) { return store = openStore(dir); });
+        service.init().waitForFinished();
+        service.saveUser(userNamed("a@x.com", 0));
+        Box<UserDataEntity>(store).removeAll();
+        QVERIFY(!service.getUser());
+        const LogRecord* r = log->find("Error getting user from local storage");
+        QVERIFY(r);
+        QCOMPARE(r->loggerName, "app-Logger");
+    }
+
+    void saveUserBeforeInitIsLogged()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        LocalStorageService service;
+        service.saveUser(userNamed("a@x.com", 0));
+        QVERIFY(log->find("Error saving user to local storage"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, service.getAppSetting());
+    }
+
+    void privateServersAreSavedAndDeletedByExactName()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        for (const char* name : {"Home", "Work", "Home"})
+            service.savePrivateServer(PrivateServerEntity{.serverName = name});
+        QTRY_COMPARE(service.getPrivateServer().size(), 3);
+
+        try {
+            service.deletePrivateServer("home").waitForFinished();
+            QFAIL("a name that differs in case was deleted");
+        } catch (const PrivateServerNotFound& e) {
+            QCOMPARE(QString(e.what()), "Private server with name home does not exist");
+        }
+        QCOMPARE(service.getPrivateServer().size(), 3);
+
+        // The puts run on separate workers: which "Home" got the lower id is not known in advance.
+        std::vector<int64_t> homes;
+        for (const PrivateServerEntity& p : service.getPrivateServer())
+            if (p.serverName == "Home")
+                homes.push_back(p.id);
+        QCOMPARE(homes.size(), 2u);
+        service.deletePrivateServer("Home").waitForFinished();
+        const QList<PrivateServerEntity> left = service.getPrivateServer();
+        QCOMPARE(left.size(), 2);
+        QVERIFY(std::any_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[1]; }));
+        QVERIFY(std::none_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[0]; }));
+    }
+
+    void selectedLocationIsReplaced()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        ServerLocationEntity chosen("vless-de", "halvixLocation", {.country = "Germany", .city = "Berlin"});
+        service.saveServerLocation(chosen);
+        service.saveServerLocation(chosen);
+        QCOMPARE(service.getSavedServerLocations().serverName, "vless-de");
+        service.close();
+        QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
+    }
+
+    void emptyLocationBoxGivesAnUnsavedInitialLocation()
+    {
+        TestEnvironment env;
+        std::shared_ptr<Store> store;
+        LocalStorageService service([&store](const QString& dir) { return store = openStore(dir); });
+        service.init().waitForFinished();
+        Box<ServerLocationEntity>(store).removeAll();
+        const ServerLocationEntity l = service.getSavedServerLocations();
+        QCOMPARE(l.id, 0);
+        QCOMPARE(l.displayName, "Smart Location");
+        QVERIFY(Box<ServerLocationEntity>(store).getAll().empty());
+        service.updateInitialServerLocation();
+        QCOMPARE(Box<ServerLocationEntity>(store).getAll().size(), 1u);
+    }
+
+    void closeTwiceDoesNothing()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        service.init().waitForFinished(); // already open: nothing happens
+        QCOMPARE(service.getSavedServerLocations().serverType, "auto");
+        service.close();
+        service.close();
+        QVERIFY_THROWS_EXCEPTION(StoreError, service.getAllApps());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalStorageService)
+#include "tst_local_storage_service.moc"
