@@ -70,6 +70,8 @@ std::optional<Failure> HalvixFFIService::orvetNotReadyFailure() const
     return Failure{text, text};
 }
 
+int64_t HalvixFFIService::portId(PortKind kind) const { return m_ports ? m_ports->portId(kind) : 0; }
+
 HalvixBindings& HalvixFFIService::bindings()
 {
     if (!m_bindings)

@@ -53,6 +53,8 @@ public:
     const std::optional<QString>& setupError() const { return m_setupError; }
     // True once init has run (the signals carry the ports' messages from then on).
     bool isInitialized() const { return m_ports != nullptr; }
+    // The native id of one of the five ports the core posts to; 0 before init.
+    int64_t portId(PortKind kind) const;
     // None when ready; otherwise the set-up error (or "Halvix backend is not initialized")
     // as both texts of a Failure.
     std::optional<Failure> orvetNotReadyFailure() const;

@@ -3,6 +3,7 @@
 #include "core/services/logging/logger.h"
 #include "halvix/errors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
 #include <filesystem>
@@ -75,8 +76,11 @@ HalvixBindings HalvixBindings::open(bool log)
     if (log)
         appLogger().debug(QStringLiteral("singbox native libs path: \"%1\"").arg(chosen));
 
-    // The library is never closed: its threads may post until the process ends.
-    void* handle = ::dlopen(QFile::encodeName(chosen).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Open exactly the file that was checked: a name without a directory would otherwise send
+    // the loader through its own search path. The library is never closed: its threads may
+    // post until the process ends.
+    const QString file = QFileInfo(chosen).absoluteFilePath();
+    void* handle = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = ::dlerror();
         throw HalvixException(QStringLiteral("Failed to load dynamic library '%1': %2")

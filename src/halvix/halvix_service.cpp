@@ -33,6 +33,8 @@ QMetaObject::Connection watch(HalvixFFIService* bridge, QObject* context, Signal
 
 HalvixService::HalvixService() : HalvixService(registeredBridge()) {}
 
+HalvixService& halvixService() { return *StateContainer::instance().read<HalvixService>(); }
+
 HalvixService::HalvixService(std::shared_ptr<HalvixFFIService> bridge, QObject* parent)
     : QObject(parent), m_bridge(std::move(bridge))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/state_container.h"
 #include "halvix/halvix_ffi_service.h"
 
 #include <QObject>
@@ -97,3 +98,6 @@ public:
 private:
     std::shared_ptr<HalvixFFIService> m_bridge;
 };
+
+// The facade of the state container (made on first use from the registry's bridge).
+HalvixService& halvixService();

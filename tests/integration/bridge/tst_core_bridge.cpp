@@ -1,6 +1,7 @@
 // The bridge against the simulated core (libhalvix.so of this build), driven by scenarios.
 #include "core/common/service_locator.h"
 #include "core/services/logging/logger.h"
+#include "halvix/errors.h"
 #include "halvix/background.h"
 #include "halvix/halvix_library.h"
 #include "halvix/halvix_platform_service.h"
@@ -109,6 +110,18 @@ private slots:
         QVERIFY(log.contains("Warning: No app setting found, defaulting telemetry consent to false"));
         QVERIFY(log.contains("Info: Orvet configuration - env: prod, dataDir: " + f.env.appDirectory()
                              + ", logDir: " + f.env.appDirectory() + "/logs, telemetryConsent: 0"));
+    }
+
+    void relativeLibraryPathOpensTheFileThatWasChecked()
+    {
+        // A bare name must not send the loader through its own search path.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(kBuildDir);
+        qputenv("HALVIX_LIB_PATH", "libhalvix.so");
+        HalvixLibrary::setExecutablePathForTesting("/nonexistent/bin/halvix");
+        Fixture f;
+        QDir::setCurrent(before);
+        QVERIFY2(f.bridge->isReady(), qPrintable(f.bridge->setupError().value_or("")));
     }
 
     void telemetryConsentFromTheSettings()
@@ -407,6 +420,8 @@ private slots:
         QVERIFY(FeatureMapX::getBool(Startup::readFeatureFlags(), FeatureFlag::sentry));
         QVERIFY(log->all().contains("Info:  HalvixPlatformService"));
 
+        // Its streams are set once.
+        QVERIFY_THROWS_EXCEPTION(StateError, sl().get<HalvixPlatformService>()->init());
         // The platform channels have no other side here.
         QVERIFY(!await(sl().get<HalvixPlatformService>()->featureFlag()).has_value());
         QVERIFY(log->all().contains("Error: Error fetching feature flag"));

@@ -141,6 +141,24 @@ private slots:
         QCOMPARE(back.halvix.locations.at(0).protocol, QString());
     }
 
+    void parserMatchesTheStockOrderedParser_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("repeated key in a small object") << R"({"b":1,"a":[2,{"x":null}],"b":3})";
+        QString large = "{";
+        for (int i = 0; i < 40; ++i)
+            large += QString("\"k%1\":%1,").arg(i % 25);
+        large += "\"last\":{\"deep\":[true,1.5,\"s\"]}}";
+        QTest::newRow("repeated keys in a large object") << large;
+        QTest::newRow("scalar") << "\"just text\"";
+    }
+
+    void parserMatchesTheStockOrderedParser()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(JsonRead::parse(text).dump(), Json::parse(text.toStdString()).dump());
+    }
+
     void automaticLocation()
     {
         const Server s = Server::fromJson(Json::parse(

@@ -1,6 +1,7 @@
 #include "core/common/service_locator.h"
 #include "core/models/mapper/user_mapper.h"
 #include "core/services/db/box.h"
+#include "core/services/db/schema.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "halvix_app/startup.h"
 #include "storage_test_support.h"
@@ -32,6 +33,20 @@ int rowsOf(uint32_t entityId)
     int n = 0;
     store->forEachRow(txn, entityId, [&](int64_t, const void*, std::size_t) { ++n; });
     return n;
+}
+
+// The schema record kept in the store's meta table.
+std::string storedSchema()
+{
+    auto store = openStore(LocalStorageService::storeDirectory());
+    Store::Transaction txn(*store, false);
+    MDB_dbi meta;
+    if (mdb_dbi_open(txn.handle(), "meta", 0, &meta) != 0)
+        return {};
+    MDB_val key{6, const_cast<char*>("schema")}, value;
+    if (mdb_get(txn.handle(), meta, &key, &value) != 0)
+        return {};
+    return {static_cast<const char*>(value.mv_data), value.mv_size};
 }
 
 UserResponseEntity userNamed(const QString& email, int devices)
@@ -79,6 +94,7 @@ private slots:
         QCOMPARE(dbLines.mid(0, 6), expected);
         QVERIFY(QRegularExpression("^DB-Logger Info LocalStorageService initialized in \\d+ms$").match(dbLines.last()).hasMatch());
         QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
+        QCOMPARE(storedSchema(), encodeSchema(getObjectBoxModel()));
 
         {
             LocalStorageService service;
@@ -224,19 +240,23 @@ private slots:
                 set << Website{.domain = QString("s%1-%2.com").arg(i).arg(j)};
             saves << service.saveWebsites(set);
         }
-        for (auto& f : saves)
-            f.waitForFinished();
+        for (qsizetype i = saves.size() - 1; i >= 0; --i) // waiting must not reorder the saves
+            saves[i].waitForFinished();
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"s19-0.com", "s19-1.com", "s19-2.com", "s19-3.com", "s19-4.com"}));
     }
 
-    void aFailedSaveDoesNotStopTheNext()
+    void aSaveCutOffByCloseDoesNotStopTheNext()
     {
         TestEnvironment env;
         LocalStorageService service;
         service.init().waitForFinished();
         auto first = service.saveWebsites({Website{.domain = "x.com"}});
         service.close();
-        QVERIFY_THROWS_EXCEPTION(StoreError, first.waitForFinished());
+        try {
+            first.waitForFinished(); // it may have run before the close
+        } catch (const StoreError& e) {
+            QCOMPARE(QString(e.what()), "the store is closed");
+        }
         service.init().waitForFinished();
         service.saveWebsites({Website{.domain = "y.com"}}).waitForFinished();
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"y.com"}));
@@ -303,12 +323,17 @@ private slots:
         }
         QCOMPARE(service.getPrivateServer().size(), 3);
 
-        const int64_t lowest = service.getPrivateServer().at(0).id;
+        // The puts run on separate workers: which "Home" got the lower id is not known in advance.
+        std::vector<int64_t> homes;
+        for (const PrivateServerEntity& p : service.getPrivateServer())
+            if (p.serverName == "Home")
+                homes.push_back(p.id);
+        QCOMPARE(homes.size(), 2u);
         service.deletePrivateServer("Home").waitForFinished();
         const QList<PrivateServerEntity> left = service.getPrivateServer();
         QCOMPARE(left.size(), 2);
-        QVERIFY(left.at(0).id != lowest);
-        QCOMPARE(left.at(1).serverName, "Home");
+        QVERIFY(std::any_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[1]; }));
+        QVERIFY(std::none_of(left.begin(), left.end(), [&](const auto& p) { return p.id == homes[0]; }));
     }
 
     void selectedLocationIsReplaced()
@@ -344,6 +369,8 @@ private slots:
         TestEnvironment env;
         LocalStorageService service;
         service.init().waitForFinished();
+        service.init().waitForFinished(); // already open: nothing happens
+        QCOMPARE(service.getSavedServerLocations().serverType, "auto");
         service.close();
         service.close();
         QVERIFY_THROWS_EXCEPTION(StoreError, service.getAllApps());

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <lmdb.h>
 
@@ -211,6 +212,35 @@ private slots:
         auto store = open();
         putRaw(*store, EntityIds::website, 1, std::vector<uint8_t>(bytes.begin(), bytes.end()));
         QVERIFY_THROWS_EXCEPTION(StoreError, Box<Website>(store).getAll());
+    }
+
+    void damagedRowsAreRejectedOrReadNeverCrash()
+    {
+        // Every single-byte change of a real row either verifies (and reads) or is refused.
+        auto store = open();
+        UserDataEntity data{.email = kNonAscii, .servers = "a,b", .deviceID = "dev"};
+        Box<UserDataEntity>(store).put(data);
+        const std::vector<uint8_t> row = rawRow(*store, EntityIds::userData, data.id);
+        const EntityDef& entity = *programModel().entity(EntityIds::userData);
+        QRandomGenerator random(7);
+        for (std::size_t at = 0; at < row.size(); ++at) {
+            std::vector<uint8_t> damaged = row;
+            damaged[at] = static_cast<uint8_t>(random.bounded(256));
+            try {
+                const UserDataEntity read = EntityBinding<UserDataEntity>::read(TableReader(damaged.data(), damaged.size(), entity));
+                Q_UNUSED(read);
+            } catch (const StoreError&) {
+            }
+        }
+        for (int n = 0; n < 2000; ++n) {
+            std::vector<uint8_t> noise(random.bounded(1, 96));
+            for (uint8_t& b : noise)
+                b = static_cast<uint8_t>(random.bounded(256));
+            try {
+                Q_UNUSED(EntityBinding<UserDataEntity>::read(TableReader(noise.data(), noise.size(), entity)));
+            } catch (const StoreError&) {
+            }
+        }
     }
 
     void idsAreAssignedAndReplaceTheirRow()

@@ -36,6 +36,9 @@ public:
     {
         if (!m_store)
             throw StoreError("the store is not open");
+        m_entity = m_store->model().entity(Binding::entityId);
+        if (!m_entity)
+            throw StoreError("the store's model has no entity " + std::to_string(Binding::entityId));
     }
 
     // Every row in ascending id order.
@@ -47,8 +50,11 @@ public:
     std::vector<T> getAll(Store::Transaction& txn) const
     {
         std::vector<T> rows;
-        m_store->forEachRow(txn, Binding::entityId,
-                            [&](int64_t, const void* data, std::size_t size) { rows.push_back(decode(data, size)); });
+        rows.reserve(m_store->rowCount(txn, Binding::entityId));
+        std::vector<uint64_t> scratch;
+        m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
+            rows.push_back(decode(data, size, &scratch));
+        });
         return rows;
     }
 
@@ -103,13 +109,13 @@ public:
     // The first row (lowest id) whose text property equals the text exactly, or none.
     std::optional<T> findFirst(const TextEquals& condition) const
     {
-        const EntityDef* entity = m_store->model().entity(Binding::entityId);
         Store::Transaction txn(*m_store, false);
         std::optional<T> found;
+        std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
             if (found)
                 return;
-            TableReader table(data, size, *entity);
+            TableReader table(data, size, *m_entity, &scratch);
             if (table.getString(condition.propertyId) == condition.text)
                 found = bind(Binding::read(table));
         });
@@ -157,9 +163,9 @@ public:
     }
 
 private:
-    T decode(const void* data, std::size_t size) const
+    T decode(const void* data, std::size_t size, std::vector<uint64_t>* scratch = nullptr) const
     {
-        return bind(Binding::read(TableReader(data, size, *m_store->model().entity(Binding::entityId))));
+        return bind(Binding::read(TableReader(data, size, *m_entity, scratch)));
     }
 
     // Gives a record read from the store the loaders of its relations.
@@ -196,5 +202,6 @@ private:
     }
 
     std::shared_ptr<Store> m_store;
+    const EntityDef* m_entity = nullptr;
     TableBuilder m_builder;
 };

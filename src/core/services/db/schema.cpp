@@ -6,7 +6,6 @@
 using nlohmann::json;
 
 namespace {
-json idUid(const IdUid& v) { return json::array({v.id, v.uid}); }
 IdUid idUidOf(const json& j) { return {j.at(0).get<uint32_t>(), j.at(1).get<uint64_t>()}; }
 
 std::string str(const IdUid& v) { return std::to_string(v.id) + ":" + std::to_string(v.uid); }
@@ -22,34 +21,71 @@ std::optional<std::string> lastIdConflict(const char* what, const IdUid& stored,
 }
 } // namespace
 
+// Written by hand (the names are the model's own identifiers, never outside text): the record
+// is produced at every open, and building a JSON tree for it cost more than the open itself.
 std::string encodeSchema(const Model& model)
 {
-    json entities = json::array();
-    for (const EntityDef& e : model.entities) {
-        json properties = json::array();
-        for (const PropertyDef& p : e.properties)
-            properties.push_back({{"name", p.name},
-                                  {"id", idUid(p.id)},
-                                  {"type", static_cast<uint32_t>(p.type)},
-                                  {"flags", p.flags},
-                                  {"target", p.targetEntity},
-                                  {"index", idUid(p.index)}});
-        json relations = json::array();
-        for (const RelationDef& r : e.relations)
-            relations.push_back({{"name", r.name}, {"id", idUid(r.id)}, {"target", idUid(r.target)}});
-        entities.push_back({{"name", e.name},
-                            {"id", idUid(e.id)},
-                            {"flags", e.flags},
-                            {"lastProperty", idUid(e.lastProperty)},
-                            {"properties", properties},
-                            {"relations", relations}});
+    std::string out;
+    out.reserve(8192);
+    auto pair = [&out](const IdUid& v) {
+        out += '[';
+        out += std::to_string(v.id);
+        out += ',';
+        out += std::to_string(v.uid);
+        out += ']';
+    };
+    auto name = [&out](const std::string& n) {
+        out += '"';
+        out += n;
+        out += '"';
+    };
+    out += R"({"version":1,"entities":[)";
+    for (std::size_t ei = 0; ei < model.entities.size(); ++ei) {
+        const EntityDef& e = model.entities[ei];
+        out += ei ? ",{" : "{";
+        out += R"("name":)";
+        name(e.name);
+        out += R"(,"id":)";
+        pair(e.id);
+        out += R"(,"flags":)" + std::to_string(e.flags) + R"(,"lastProperty":)";
+        pair(e.lastProperty);
+        out += R"(,"properties":[)";
+        for (std::size_t pi = 0; pi < e.properties.size(); ++pi) {
+            const PropertyDef& p = e.properties[pi];
+            out += pi ? ",{" : "{";
+            out += R"("name":)";
+            name(p.name);
+            out += R"(,"id":)";
+            pair(p.id);
+            out += R"(,"type":)" + std::to_string(static_cast<uint32_t>(p.type));
+            out += R"(,"flags":)" + std::to_string(p.flags) + R"(,"target":)";
+            name(p.targetEntity);
+            out += R"(,"index":)";
+            pair(p.index);
+            out += '}';
+        }
+        out += R"(],"relations":[)";
+        for (std::size_t ri = 0; ri < e.relations.size(); ++ri) {
+            const RelationDef& r = e.relations[ri];
+            out += ri ? ",{" : "{";
+            out += R"("name":)";
+            name(r.name);
+            out += R"(,"id":)";
+            pair(r.id);
+            out += R"(,"target":)";
+            pair(r.target);
+            out += '}';
+        }
+        out += "]}";
     }
-    const json record = {{"version", 1},
-                         {"entities", entities},
-                         {"lastEntity", idUid(model.lastEntity)},
-                         {"lastIndex", idUid(model.lastIndex)},
-                         {"lastRelation", idUid(model.lastRelation)}};
-    return record.dump();
+    out += R"(],"lastEntity":)";
+    pair(model.lastEntity);
+    out += R"(,"lastIndex":)";
+    pair(model.lastIndex);
+    out += R"(,"lastRelation":)";
+    pair(model.lastRelation);
+    out += '}';
+    return out;
 }
 
 Model decodeSchema(const std::string& record)

@@ -230,12 +230,18 @@ bool Store::removeRow(Transaction& txn, uint32_t entityId, int64_t rowId)
     return true;
 }
 
-std::size_t Store::removeAllRows(Transaction& txn, uint32_t entityId)
+std::size_t Store::rowCount(Transaction& txn, uint32_t entityId) const
 {
     MDB_stat stat;
     check(mdb_stat(txn.handle(), entityDbi(entityId), &stat), "cannot count rows");
-    check(mdb_drop(txn.handle(), entityDbi(entityId), 0), "cannot remove rows");
     return stat.ms_entries;
+}
+
+std::size_t Store::removeAllRows(Transaction& txn, uint32_t entityId)
+{
+    const std::size_t count = rowCount(txn, entityId);
+    check(mdb_drop(txn.handle(), entityDbi(entityId), 0), "cannot remove rows");
+    return count;
 }
 
 int64_t Store::nextId(Transaction& txn, uint32_t entityId)

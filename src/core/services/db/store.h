@@ -58,6 +58,7 @@ public:
     void putRow(Transaction& txn, uint32_t entityId, int64_t rowId, const void* data, std::size_t size);
     bool removeRow(Transaction& txn, uint32_t entityId, int64_t rowId);
     std::size_t removeAllRows(Transaction& txn, uint32_t entityId);
+    std::size_t rowCount(Transaction& txn, uint32_t entityId) const;
 
     // The next id of the entity's sequence (ids are positive and increase).
     int64_t nextId(Transaction& txn, uint32_t entityId);

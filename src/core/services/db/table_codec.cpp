@@ -48,13 +48,14 @@ void TableBuilder::finishTable()
     Finish(flatbuffers::Offset<flatbuffers::Table>(end));
 }
 
-TableReader::TableReader(const void* data, std::size_t size, const EntityDef& entity)
+TableReader::TableReader(const void* data, std::size_t size, const EntityDef& entity, std::vector<uint64_t>* scratch)
 {
-    m_buffer.resize(size / sizeof(uint64_t) + 1);
+    // Stored rows need not be aligned and FlatBuffers reads scalars in place: read an aligned copy.
+    std::vector<uint64_t>& buffer = scratch ? *scratch : m_ownBuffer;
+    buffer.resize(size / sizeof(uint64_t) + 1);
     if (size > 0)
-        std::memcpy(m_buffer.data(), data, size);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffer.data());
-
+        std::memcpy(buffer.data(), data, size);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
     flatbuffers::Verifier verifier(bytes, size);
     bool ok = size >= sizeof(flatbuffers::uoffset_t) * 2 && verifier.Verify<flatbuffers::uoffset_t>(0);
     if (ok) {

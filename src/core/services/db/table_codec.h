@@ -35,8 +35,9 @@ private:
 // the entity's properties. A slot that is missing reads as its type's default.
 class TableReader {
 public:
-    // Throws StoreError when the bytes are not a valid table of this entity.
-    TableReader(const void* data, std::size_t size, const EntityDef& entity);
+    // Throws StoreError when the bytes are not a valid table of this entity. The row is copied
+    // into `scratch` (aligned memory the caller may reuse between rows) or into its own buffer.
+    TableReader(const void* data, std::size_t size, const EntityDef& entity, std::vector<uint64_t>* scratch = nullptr);
 
     int64_t getLong(uint32_t propertyId) const;
     bool getBool(uint32_t propertyId) const;
@@ -44,7 +45,7 @@ public:
     std::optional<QByteArray> getBytes(uint32_t propertyId) const;
 
 private:
-    std::vector<uint64_t> m_buffer; // an aligned copy of the row
+    std::vector<uint64_t> m_ownBuffer;
     const flatbuffers::Table* m_table = nullptr;
 };
 

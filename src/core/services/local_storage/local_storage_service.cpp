@@ -11,21 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
-#include <QtConcurrent>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
 
-// Runs one store step on a worker; its failure reaches the future unchanged.
+// Runs one store step on a worker of `pool`; its failure reaches the future unchanged. The
+// future carries no runnable, so waiting on it never runs the step on the waiting thread out
+// of its queue's order.
 QFuture<void> runStep(QThreadPool* pool, std::function<void()> step)
 {
-    return QtConcurrent::run(pool, [step = std::move(step)](QPromise<void>& promise) {
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    pool->start([promise, step = std::move(step)] {
         try {
             step();
         } catch (...) {
-            promise.setException(std::current_exception());
+            promise->setException(std::current_exception());
         }
+        promise->finish();
     });
+    return future;
 }
 
 // Deletes the store directory. Only ever the program's own store directory: a link in its
@@ -85,6 +91,9 @@ QString LocalStorageService::storeDirectory()
 
 QFuture<void> LocalStorageService::init()
 {
+    // A second environment on the same files in one process would break LMDB's locking.
+    if (m_store)
+        return QtFuture::makeReadyFuture();
     try {
         QElapsedTimer timer;
         timer.start();

@@ -41,6 +41,7 @@ public:
 
     // Opens the store under the application directory; wipes and retries once when the store
     // cannot be opened. The returned future is finished, holding the failure of a second open.
+    // Does nothing while the store is open.
     QFuture<void> init();
     // Closes the store; a second call does nothing.
     void close();
