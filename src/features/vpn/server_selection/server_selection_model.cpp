@@ -6,7 +6,8 @@
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
 #include "features/vpn/server_selection/location_grouping.h"
-#include "features/vpn/server_selection/location_labels.h"
+#include "core/extensions/string_extensions.h"
+#include "core/utils/location_parsing.h"
 #include "features/vpn/vpn_notifier.h"
 
 namespace {
@@ -17,7 +18,7 @@ QVariantMap cityRow(const Location_& location)
 {
     return {{QStringLiteral("tag"), location.tag},
             {QStringLiteral("city"), location.city},
-            {QStringLiteral("subtitle"), LocationLabels::capitalize(location.protocol)}};
+            {QStringLiteral("subtitle"), CapExtension::capitalize(location.protocol)}};
 }
 
 } // namespace
@@ -75,7 +76,7 @@ QString ServerSelectionModel::smartCountryCode() const
 QString ServerSelectionModel::smartSubtitle() const
 {
     const auto automatic = m_selection->location().autoLocation();
-    return automatic ? LocationLabels::capitalize(automatic->protocol()) : QString();
+    return automatic ? CapExtension::capitalize(automatic->protocol()) : QString();
 }
 
 void ServerSelectionModel::rebuildCatalogue()
@@ -90,7 +91,7 @@ void ServerSelectionModel::rebuildCatalogue()
         if (group.locations.size() == 1) {
             row.insert(QStringLiteral("tag"), first.tag);
             row.insert(QStringLiteral("title"), locationDisplayName(first));
-            row.insert(QStringLiteral("subtitle"), LocationLabels::capitalize(first.protocol));
+            row.insert(QStringLiteral("subtitle"), CapExtension::capitalize(first.protocol));
         }
         QVariantList cities;
         for (const Location_& location : group.locations) {
@@ -116,11 +117,11 @@ QVariantList ServerSelectionModel::serverRows(bool joined) const
     for (const PrivateServerEntity& server : m_privateServers) {
         if (server.isJoined != joined)
             continue;
-        const QString place = joined ? server.serverLocationName : LocationLabels::locationName(server.serverLocationName);
+        const QString place = joined ? server.serverLocationName : LocationParsing::locationName(server.serverLocationName);
         rows.append(QVariantMap{{QStringLiteral("serverName"), server.serverName},
                                 {QStringLiteral("countryCode"), server.serverCountryCode},
                                 {QStringLiteral("subtitle"), place + QStringLiteral(" - ") + server.externalIp},
-                                {QStringLiteral("protocol"), LocationLabels::capitalize(server.protocol)}});
+                                {QStringLiteral("protocol"), CapExtension::capitalize(server.protocol)}});
     }
     return rows;
 }
@@ -217,7 +218,7 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
     emit loadingChanged(true);
 
     ServerLocationEntity::Options options;
-    options.displayName = LocationLabels::locationName(server.serverLocationName);
+    options.displayName = LocationParsing::locationName(server.serverLocationName);
     options.city = server.serverLocationName;
     options.countryCode = server.serverCountryCode;
     options.protocol = server.protocol;

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/models/entity/app_setting.h"
+#include "core/models/entity/server_location_entity.h"
+#include "features/home/home_services.h"
+#include "features/vpn/vpn_status_notifier.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <memory>
+
+class FeatureFlagNotifier;
+class ServerLocationNotifier;
+class VpnNotifier;
+
+// How the location tile names the selected location. `label` and `value` may be translation
+// keys (a text that is no key reads as itself); `countryCode` is "" for the location icon.
+struct LocationTileInfo {
+    QString label;
+    QString value;
+    QString countryCode;
+    QString subtitle;
+    bool automatic = false;
+
+    bool operator==(const LocationTileInfo&) const = default;
+};
+LocationTileInfo locationTileInfo(const ServerLocationEntity& location);
+
+// The status tile's text: the status member's name with its first letter upper-cased.
+QString vpnStatusLabel(VPNStatus status);
+
+// What the home screen decides: the onboarding redirect, the one-time telemetry consent
+// dialog, the account entry, the connect switch with its error messages, and the texts of
+// the status, location and routing tiles. One lives as long as the screen.
+class HomeScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusChanged)
+    Q_PROPERTY(QString locationLabel READ locationLabel NOTIFY locationChanged)
+    Q_PROPERTY(QString locationValue READ locationValue NOTIFY locationChanged)
+    Q_PROPERTY(QString locationCountryCode READ locationCountryCode NOTIFY locationChanged)
+    Q_PROPERTY(QString locationSubtitle READ locationSubtitle NOTIFY locationChanged)
+    Q_PROPERTY(bool locationAutomatic READ locationAutomatic NOTIFY locationChanged)
+    // The translation key of the stored routing mode.
+    Q_PROPERTY(QString routingModeKey READ routingModeKey NOTIFY settingsChanged)
+
+public:
+    explicit HomeScreenModel(QObject* parent = nullptr);
+    // For tests: the given services; the holders come from the state container.
+    HomeScreenModel(std::shared_ptr<HomeServices> services, QObject* parent = nullptr);
+
+    QString statusLabel() const;
+    QString locationLabel() const { return m_location.label; }
+    QString locationValue() const { return m_location.value; }
+    QString locationCountryCode() const { return m_location.countryCode; }
+    QString locationSubtitle() const { return m_location.subtitle; }
+    bool locationAutomatic() const { return m_location.automatic; }
+    QString routingModeKey() const;
+
+    // After the screen's first frame: the onboarding redirect and the consent check.
+    Q_INVOKABLE void screenShown();
+    // Reads the settings again (when the screen shows again).
+    Q_INVOKABLE void refreshSettings();
+    // The account entry: opens the account screen only when an account record is stored.
+    Q_INVOKABLE void accountTapped();
+    // The connect switch: a tap on the knob, or the user moving it to `position`.
+    Q_INVOKABLE void switchTapped();
+    Q_INVOKABLE void switchMoved(bool position);
+    // The answer of the consent dialog.
+    Q_INVOKABLE void answerTelemetry(bool allowed);
+
+signals:
+    void statusChanged();
+    void locationChanged();
+    void settingsChanged();
+    void openOnboarding();
+    void openAccount();
+    void showTelemetryDialog();
+    void snackBar(const QString& text);
+
+private:
+    void checkTelemetryDialog();
+    void runSwitchAction();
+    void updateLocation();
+    void onStatusValue(const VPNStatusNotifier::Value& previous, const VPNStatusNotifier::Value& next);
+
+    std::shared_ptr<HomeServices> m_services;
+    VpnNotifier* m_vpn;
+    ServerLocationNotifier* m_selection;
+    FeatureFlagNotifier* m_flags;
+    // The settings as they were when the screen was built: the consent check reads these.
+    AppSetting m_settings;
+    LocationTileInfo m_location;
+};
