@@ -52,13 +52,8 @@ public:
     // disconnected, stops otherwise (connected and error).
     QFuture<Result<QString>> onVPNStateChange();
 
-    // The switch for views: a failure is reported through switchFailed.
-    Q_INVOKABLE void toggle();
-
 signals:
     void statusChanged();
-    // The text to show for a failed switch.
-    void switchFailed(const QString& localizedErrorMessage);
 
 private:
     // Made by the state container only: QML must reach the container's instance through
