@@ -56,9 +56,23 @@ Item {
 
                     Item {
                         id: routeHost
-                        // The router's page stack.
                         objectName: "routeHost"
                         anchors.fill: parent
+
+                        RouteStack {
+                            anchors.fill: parent
+                        }
+                    }
+
+                    SnackBarHost {
+                        id: snackBars
+                        anchors.fill: parent
+
+                        Connections {
+                            target: SnackBar
+                            function onShowSnackBar(text) { snackBars.showSnackBar(text) }
+                            function onShowSnackBarError(text) { snackBars.showSnackBarError(text) }
+                        }
                     }
                 }
             }
@@ -73,5 +87,12 @@ Item {
         z: 1000
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
+
+        // Loaded by path: the overlay's QML singleton shares its name.
+        Loader {
+            anchors.fill: parent
+            source: "qrc:/qt/qml/Halvix/core/widgets/BusyOverlay.qml"
+            onLoaded: item.shown = Qt.binding(function() { return RootViewState.busy })
+        }
     }
 }

@@ -36,6 +36,8 @@ ExitHandler::ExitHandler(StopTunnel stopTunnel, ExitApp exitApp, std::chrono::mi
     : QObject(parent), m_stopTunnel(std::move(stopTunnel)), m_exitApp(std::move(exitApp)), m_limit(limit)
 {
     m_deadline.setSingleShot(true);
+    // A coarse timer may fire 5 % late, past the limit.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &ExitHandler::finish);
 }
 

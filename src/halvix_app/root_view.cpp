@@ -1,11 +1,15 @@
 #include "halvix_app/root_view.h"
 
 #include "core/common/service_locator.h"
+#include "core/deeplink/deep_link_handler.h"
+#include "core/extensions/snack_bar_service.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix_app/exit_handler.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPromise>
+#include <QQuickWindow>
 #include <thread>
 
 namespace RootView {
@@ -37,6 +41,20 @@ ExitHandler* installExitHandler(QObject* parent)
     handler->watchQuitRequests();
     handler->watchTerminationSignals();
     return handler;
+}
+
+void start(QQuickWindow* window)
+{
+    static QPointer<DeepLinkHandler> deepLinks;
+    if (!deepLinks) {
+        deepLinks = new DeepLinkHandler(qApp);
+        QObject::connect(deepLinks, &DeepLinkHandler::snackBarRequested, deepLinks,
+                         [](const QString& message) { SnackBarExtensions::showSnackBar(message); });
+        deepLinks->initDeepLinks(window);
+    }
+    static QPointer<ExitHandler> exitHandler;
+    if (!exitHandler)
+        exitHandler = installExitHandler(qApp);
 }
 
 } // namespace RootView

@@ -1,5 +1,6 @@
 #include "halvix_app/root_view_state.h"
 
+#include "core/extensions/snack_bar_service.h"
 #include "core/localization/locale_codes.h"
 #include "core/localization/localization.h"
 #include "core/widgets/theme.h"
@@ -19,8 +20,11 @@ RootViewState::RootViewState(AppSettingNotifier* settings, Theme* theme, QObject
     connect(m_settings, &AppSettingNotifier::settingChanged, this, &RootViewState::rebuild);
     // Only the title bar needs telling: the theme follows the desktop by itself.
     connect(m_theme, &Theme::systemDarkChanged, m_settings, &AppSettingNotifier::syncDesktopBrightnessFromCurrentTheme);
+    connect(&BusyOverlayService::instance(), &BusyOverlayService::visibleChanged, this, &RootViewState::busyChanged);
     rebuild();
 }
+
+bool RootViewState::busy() const { return BusyOverlayService::instance().isVisible(); }
 
 bool RootViewState::isRightToLeft(const QString& localeCode)
 {

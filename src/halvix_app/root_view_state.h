@@ -25,6 +25,8 @@ class RootViewState : public QObject {
     Q_PROPERTY(QString toolkitLocaleName READ toolkitLocaleName NOTIFY rebuilt)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY rebuilt)
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY rebuilt)
+    // The busy overlay is shown (DialogExtensions::showLoadingDialog / hideLoadingDialog).
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // How many times the view was rebuilt from the settings.
     Q_PROPERTY(int buildCount READ buildCount NOTIFY rebuilt)
 
@@ -37,6 +39,7 @@ public:
     bool rightToLeft() const { return m_rightToLeft; }
     QString themeMode() const { return m_themeMode; }
     int buildCount() const { return m_buildCount; }
+    bool busy() const;
 
     // Persian, Arabic, Urdu and Pashto are written right to left.
     static bool isRightToLeft(const QString& localeCode);
@@ -45,6 +48,7 @@ public:
 
 signals:
     void rebuilt();
+    void busyChanged();
 
 private:
     void rebuild();

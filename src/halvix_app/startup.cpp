@@ -21,11 +21,9 @@
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
-#include "halvix_app/exit_handler.h"
 #include "halvix_app/root_view.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -172,10 +170,7 @@ void runRootView(QQmlApplicationEngine& engine)
         return;
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
-    // From here on a request to end the program stops the tunnel first.
-    static QPointer<ExitHandler> exitHandler;
-    if (!exitHandler)
-        exitHandler = RootView::installExitHandler(qApp);
+    RootView::start(window);
     Q_UNUSED(engine);
 }
 

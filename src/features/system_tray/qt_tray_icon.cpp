@@ -112,7 +112,8 @@ void QtTrayIcon::setToolTip(const QString& text) { icon()->setToolTip(text); }
 
 void QtTrayIcon::popUpMenu()
 {
-    if (m_menu)
+    // An XEmbed tray has already shown the menu by the time the press is reported.
+    if (m_menu && !m_menu->isVisible())
         m_menu->popup(QCursor::pos());
 }
 

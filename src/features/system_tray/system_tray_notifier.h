@@ -27,8 +27,6 @@ public:
     // The longest quitting waits for the core to stop the tunnel.
     static constexpr std::chrono::milliseconds kStopTimeout{5000};
 
-    // The desktop's tray, the registry's services and the container's holders.
-    SystemTrayNotifier();
     // For tests: the given parts (the holders must outlive this one).
     SystemTrayNotifier(std::unique_ptr<TrayServices> services, std::unique_ptr<TrayIcon> icon, VpnNotifier* vpn,
                        WindowNotifier* window);
@@ -60,6 +58,12 @@ signals:
     void trayAvailableChanged();
 
 private:
+    // Made by the state container only: QML must reach the container's instance through
+    // create(), which it ignores when a public default constructor exists.
+    friend class StateContainer;
+    // The desktop's tray, the registry's services and the container's holders.
+    SystemTrayNotifier();
+
     void setStatus();
     void switchOff(const QString& warning);
     template <class Step>

@@ -1,7 +1,16 @@
 #include "features/vpn/tunnel_services.h"
 
+#include "core/common/service_locator.h"
 #include "core/common/state_container.h"
+#include "core/models/entity/server_location_entity.h"
+#include "core/services/local_storage/local_storage_service.h"
+#include "core/services/logging/logger.h"
+#include "core/services/notification/notification_service.h"
+#include "features/setting/app_setting_notifier.h"
+#include "features/vpn/server_location_notifier.h"
 #include "halvix/halvix_service.h"
+
+#include <exception>
 
 namespace {
 class RegistryTunnelServices : public TunnelServices {
@@ -12,10 +21,32 @@ public:
     {
         return facade()->connectToServer(typeName, tag);
     }
-    SavedLocation savedLocation() override { return {QStringLiteral("auto"), QString()}; }
-    void recordSuccessfulConnection() override {}
-    void refreshAutoLocation() override {}
-    void scheduleNotification(int, const QString&, const QString&, std::chrono::seconds) override {}
+
+    SavedLocation savedLocation() override
+    {
+        // Without a store (start-up could not open it) nothing is saved: the automatic choice.
+        try {
+            const ServerLocationEntity saved = sl().get<LocalStorageService>()->getSavedServerLocations();
+            return {saved.serverType, saved.serverName};
+        } catch (const std::exception& e) {
+            appLogger().warning(QStringLiteral("Saved server location unavailable: ") + QString::fromUtf8(e.what()));
+            const ServerLocationEntity fallback = initialServerLocation();
+            return {fallback.serverType, fallback.serverName};
+        }
+    }
+
+    void recordSuccessfulConnection() override { StateContainer::instance().read<AppSettingNotifier>()->setSuccessfulConnection(); }
+    void refreshAutoLocation() override { StateContainer::instance().read<ServerLocationNotifier>()->ifNeededGetAutoServerLocation(); }
+
+    void scheduleNotification(int id, const QString& title, const QString& body, std::chrono::seconds delay) override
+    {
+        // A service that is missing or still starting shows nothing; the tunnel goes on.
+        try {
+            sl().get<NotificationService>()->scheduleNotification(id, title, body, delay);
+        } catch (const std::exception& e) {
+            appLogger().warning(QStringLiteral("Notification service unavailable: ") + QString::fromUtf8(e.what()));
+        }
+    }
 
 private:
     static HalvixService* facade() { return StateContainer::instance().read<HalvixService>(); }

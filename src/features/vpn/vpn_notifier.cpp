@@ -49,14 +49,6 @@ QFuture<Result<QString>> VpnNotifier::onVPNStateChange()
     return stopVPN();
 }
 
-void VpnNotifier::toggle()
-{
-    onVPNStateChange().then(this, [this](const Result<QString>& result) {
-        if (!result)
-            emit switchFailed(result.error().localizedErrorMessage);
-    });
-}
-
 void VpnNotifier::onStatusValue(const VPNStatusNotifier::Value& previous, const VPNStatusNotifier::Value& next)
 {
     if (!next.hasValue())

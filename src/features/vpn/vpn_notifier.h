@@ -33,8 +33,6 @@ public:
     static constexpr std::chrono::seconds kNotificationDelay{2};
     static constexpr std::chrono::milliseconds kLocationRefreshDelay{1000};
 
-    // Listens to the status holder of the state container.
-    VpnNotifier();
     // For tests: the given services and status holder (which must outlive this holder).
     VpnNotifier(std::unique_ptr<TunnelServices> services, VPNStatusNotifier* statusSource);
 
@@ -54,15 +52,16 @@ public:
     // disconnected, stops otherwise (connected and error).
     QFuture<Result<QString>> onVPNStateChange();
 
-    // The switch for views: a failure is reported through switchFailed.
-    Q_INVOKABLE void toggle();
-
 signals:
     void statusChanged();
-    // The text to show for a failed switch.
-    void switchFailed(const QString& localizedErrorMessage);
 
 private:
+    // Made by the state container only: QML must reach the container's instance through
+    // create(), which it ignores when a public default constructor exists.
+    friend class StateContainer;
+    // Listens to the status holder of the state container.
+    VpnNotifier();
+
     void onStatusValue(const VPNStatusNotifier::Value& previous, const VPNStatusNotifier::Value& next);
     void setStatus(VPNStatus status);
     void notify(int id, const char* bodyKey);

@@ -28,8 +28,6 @@ class VPNStatusNotifier : public QObject {
 public:
     using Value = AsyncValue<HalvixStatus>;
 
-    // Listens to the status stream of the container's facade.
-    VPNStatusNotifier();
     // Listens to the given facade's stream; none leaves the messages to the caller (tests).
     explicit VPNStatusNotifier(HalvixService* source);
 
@@ -51,6 +49,12 @@ signals:
     void valueChanged(const VPNStatusNotifier::Value& previous, const VPNStatusNotifier::Value& next);
 
 private:
+    // Made by the state container only: QML must reach the container's instance through
+    // create(), which it ignores when a public default constructor exists.
+    friend class StateContainer;
+    // Listens to the status stream of the container's facade.
+    VPNStatusNotifier();
+
     void setValue(Value next);
 
     Value m_value = Value::loading();

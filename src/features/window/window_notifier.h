@@ -18,8 +18,6 @@ class WindowNotifier : public QObject {
     HALVIX_STATE_SINGLETON(WindowNotifier)
 
 public:
-    // The program's window; the process ends through QCoreApplication::exit.
-    WindowNotifier();
     // For tests: another window and another way to end the program.
     WindowNotifier(DesktopWindow* window, std::function<void(int)> exit);
     ~WindowNotifier() override;
@@ -46,6 +44,12 @@ public:
     static bool anyAttached();
 
 private:
+    // Made by the state container only: QML must reach the container's instance through
+    // create(), which it ignores when a public default constructor exists.
+    friend class StateContainer;
+    // The program's window; the process ends through QCoreApplication::exit.
+    WindowNotifier();
+
     DesktopWindow* m_window;
     std::function<void(int)> m_exit;
     QMetaObject::Connection m_closeConnection;

@@ -1,4 +1,7 @@
+#include "core/common/service_locator.h"
 #include "core/common/state_container.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/router/app_router.h"
 #include "core/localization/localization.h"
 #include "core/localization/translation_table.h"
 #include "core/services/local_storage/local_storage_service.h"
@@ -39,6 +42,7 @@ struct Fixture {
     explicit Fixture(const QString& storedLocale = QStringLiteral("en_US"), const QString& themeMode = "system")
     {
         storage->init().waitForFinished();
+        sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
         AppSetting stored;
         stored.locale = storedLocale;
         stored.themeMode = themeMode;
@@ -177,6 +181,29 @@ private slots:
         QCOMPARE(overlay->size(), QSizeF(390, 800));
         // The scaler hands the view's size to the theme.
         QCOMPARE(f.theme->viewSize(), QSizeF(390, 800));
+        // The router's first page is shown inside the wrappers.
+        QVERIFY(f.item("routeStack"));
+        QCOMPARE(f.item("routeStack")->parentItem(), f.item("routeHost"));
+    }
+
+    void busyOverlayAndSnackBarsFromAnyScreen()
+    {
+        Fixture f;
+        QVERIFY(f.scene);
+        QQuickItem* overlay = f.item("busyOverlay");
+        QVERIFY(overlay);
+        QVERIFY(!overlay->isVisible());
+        DialogExtensions::showLoadingDialog();
+        QVERIFY(overlay->isVisible());
+        // It covers the whole window, the wrappers included.
+        QCOMPARE(overlay->mapRectToItem(f.item("root"), overlay->boundingRect()), QRectF(0, 0, 390, 800));
+        DialogExtensions::hideLoadingDialog();
+        QVERIFY(!overlay->isVisible());
+
+        SnackBarExtensions::showSnackBarError("went wrong");
+        QQuickItem* snackBars = f.item("snackBarHost");
+        QCOMPARE(snackBars->property("currentText").toString(), QString("went wrong"));
+        QVERIFY(snackBars->property("currentIsError").toBool());
     }
 };
 

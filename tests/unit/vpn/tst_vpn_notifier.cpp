@@ -2,7 +2,6 @@
 #include "support/test_support.h"
 #include "unit/vpn/fake_tunnel_services.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -190,11 +189,8 @@ private slots:
         QCOMPARE(waitFor(f.vpn->connectToServer(ServerLocationType::halvixLocation, QStringLiteral("de-1"))).error(), refused);
         QCOMPARE(waitFor(f.vpn->stopVPN()).error().error, QStringLiteral("raw"));
 
-        // The switch reports the text to show.
-        QSignalSpy failed(f.vpn.get(), &VpnNotifier::switchFailed);
-        f.vpn->toggle();
-        QTRY_COMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Shown text"));
+        // The switch passes the refusal on as it came.
+        QCOMPARE(waitFor(f.vpn->onVPNStateChange()).error(), refused);
         QCOMPARE(f.vpn->status(), VPNStatus::disconnected);
     }
 };

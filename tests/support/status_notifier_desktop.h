@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QMutex>
+#include <QObject>
+#include <QProcess>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+#include <optional>
+
+// The panel side of the status-notifier protocol: it accepts items and says a host is there.
+class FakeStatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    // "service" or "service/object/path" of each registered item, in order.
+    QStringList items() const;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message);
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_items;
+};
+
+// A desktop with a tray for tests: a private X server (Xvfb) and a status-notifier watcher
+// on the session bus, answered from a thread of its own so the program's blocking calls to
+// it are served. Call prepare() before the application object exists (it points Qt at the X
+// server) and start() after; both fail without Xvfb or a session bus.
+class StatusNotifierDesktop {
+public:
+    ~StatusNotifierDesktop();
+
+    bool prepare();
+    bool start();
+    FakeStatusNotifierWatcher* watcher() const { return m_watcher; }
+
+    // An item as the panel sees it, reached by asynchronous calls while the event loop runs.
+    struct Item {
+        QString service;
+        QString path = QStringLiteral("/StatusNotifierItem");
+
+        QVariant property(const QString& name) const;
+        // The icon as the panel would draw it (its name and its pixmaps' sizes and bytes).
+        QString iconSignature() const;
+        void call(const QString& method, int x, int y) const;
+    };
+    std::optional<Item> lastItem() const;
+
+private:
+    class WatcherThread;
+    QProcess m_xvfb;
+    WatcherThread* m_thread = nullptr;
+    FakeStatusNotifierWatcher* m_watcher = nullptr;
+};

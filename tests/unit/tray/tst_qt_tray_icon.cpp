@@ -1,0 +1,130 @@
+// The tray icon against a real desktop protocol: an X server (Xvfb) and a status-notifier
+// watcher on the session bus, the way a desktop's panel offers its tray.
+#include "features/system_tray/qt_tray_icon.h"
+#include "support/status_notifier_desktop.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+StatusNotifierDesktop* desktop = nullptr;
+
+QList<TrayMenuItem> menuItems()
+{
+    TrayMenuItem status;
+    status.key = QStringLiteral("status_label");
+    status.label = QStringLiteral("Status: off");
+    status.disabled = true;
+    TrayMenuItem separator;
+    separator.kind = TrayMenuItem::Kind::separator;
+    separator.disabled = true;
+    TrayMenuItem berlin;
+    berlin.key = QStringLiteral("location_de-ber");
+    berlin.label = QStringLiteral("Germany & Co - Berlin");
+    berlin.iconPath = QStringLiteral("assets/images/flags/de.png");
+    berlin.action = TrayAction::catalogueLocation;
+    TrayMenuItem smart;
+    smart.key = QStringLiteral("smart_location");
+    smart.label = QStringLiteral("Smart Location");
+    smart.kind = TrayMenuItem::Kind::checkBox;
+    smart.checked = true;
+    smart.action = TrayAction::smartLocation;
+    TrayMenuItem locations;
+    locations.key = QStringLiteral("select_location");
+    locations.label = QStringLiteral("Select location");
+    locations.kind = TrayMenuItem::Kind::subMenu;
+    locations.disabled = true;
+    locations.subMenu = {smart, separator, berlin};
+    TrayMenuItem quit;
+    quit.key = QStringLiteral("quit");
+    quit.label = QStringLiteral("Quit");
+    quit.action = TrayAction::quit;
+    return {separator, status, locations, quit};
+}
+
+} // namespace
+
+class TestQtTrayIcon : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!desktop)
+            QSKIP("needs Xvfb and a session bus");
+    }
+
+    void registersWithThePanelAndFollowsRequests()
+    {
+        TestEnvironment env;
+        QtTrayIcon icon;
+        icon.setUp();
+        icon.setMenu(menuItems());
+        icon.setIcon(QStringLiteral("assets/images/tray_dark_disconnected.png"));
+        icon.setToolTip(QStringLiteral("Halvix"));
+        QTRY_VERIFY(!desktop->watcher()->items().isEmpty());
+
+        auto item = desktop->lastItem();
+        QVERIFY(item);
+        QCOMPARE(item->property(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+        const QString disconnectedIcon = item->iconSignature();
+        icon.setIcon(QStringLiteral("assets/images/tray_dark_connected.png"));
+        QTRY_VERIFY(item->iconSignature() != disconnectedIcon);
+
+        // A left click on the panel shows the window.
+        QSignalSpy left(&icon, &TrayIcon::leftButtonPressed);
+        item->call(QStringLiteral("Activate"), 0, 0);
+        QTRY_COMPARE(left.size(), 1);
+
+        // The menu: keys, plain-text labels, disabled and checked states, and the choice.
+        QMenu* menu = icon.menu();
+        QVERIFY(menu);
+        QAction* quit = menu->findChild<QAction*>(QStringLiteral("quit"));
+        QVERIFY(quit && quit->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("status_label"))->isEnabled());
+        QMenu* locations = menu->findChild<QMenu*>(QStringLiteral("select_location"));
+        QVERIFY(locations && !locations->isEnabled());
+        QAction* smart = locations->findChild<QAction*>(QStringLiteral("smart_location"));
+        QVERIFY(smart->isCheckable() && smart->isChecked());
+        QAction* berlin = locations->findChild<QAction*>(QStringLiteral("location_de-ber"));
+        QCOMPARE(berlin->text(), QStringLiteral("Germany && Co - Berlin"));
+        QSignalSpy chosen(&icon, &TrayIcon::itemChosen);
+        quit->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().value<TrayMenuItem>().action, TrayAction::quit);
+
+        // An image that is not there is a platform error of the tray.
+        QVERIFY_THROWS_EXCEPTION(TrayPlatformError, icon.setIcon(QStringLiteral("assets/images/no_such_icon.png")));
+
+        const QString service = item->service;
+        icon.destroy();
+        if (!service.isEmpty())
+            QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value());
+        QVERIFY_THROWS_EXCEPTION(TrayUnavailable, icon.setToolTip(QStringLiteral("gone")));
+    }
+};
+
+Q_DECLARE_METATYPE(TrayMenuItem)
+
+int main(int argc, char* argv[])
+{
+    qRegisterMetaType<TrayMenuItem>();
+    StatusNotifierDesktop d;
+    const bool prepared = d.prepare();
+    if (!prepared)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (prepared && d.start())
+        desktop = &d;
+    TestQtTrayIcon test;
+    const int failed = QTest::qExec(&test, argc, argv);
+    desktop = nullptr;
+    return failed;
+}
+
+#include "tst_qt_tray_icon.moc"
