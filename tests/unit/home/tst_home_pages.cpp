@@ -15,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -104,6 +105,40 @@ private slots:
 
         reportStatus(VPNStatus::error);
         QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
+    }
+
+    void switchAnswersTapsOnTheKnobAndTheOtherHalf_data()
+    {
+        QTest::addColumn<double>("xFraction");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("knob") << 0.25 << "VPN Switch tapped";
+        QTest::newRow("other half") << 0.8 << "VPN Switch changed to: true";
+    }
+
+    void switchAnswersTapsOnTheKnobAndTheOtherHalf()
+    {
+        QFETCH(double, xFraction);
+        QFETCH(QString, log);
+        auto logs = recordLogs();
+        auto tunnel = installFakeTunnel();
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        auto* item = qobject_cast<QQuickItem*>(page.get());
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QQuickItem* sw = find(page, "vpn.switch.disconnected");
+        QVERIFY(sw);
+        const QPointF at = sw->mapToScene(QPointF(sw->width() * xFraction, sw->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint());
+        settle();
+        QCOMPARE(tunnel->calls, QStringList{"startVPN"});
+        QVERIFY(logs->contains(log));
+        item->setParentItem(nullptr);
     }
 
     void selectionShowsTheCatalogueWithoutTabs()
