@@ -50,20 +50,20 @@ SystemTrayNotifier::~SystemTrayNotifier()
 void SystemTrayNotifier::setStatus()
 {
     m_state.status = m_vpn->status();
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
     TrayMenu::sortTrayLocations(locations);
     m_state.locations = std::move(locations);
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setSelection(std::optional<TraySelection> selection)
 {
     m_state.selection = std::move(selection);
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setRoutingMode(RoutingMode mode)
@@ -71,7 +71,20 @@ void SystemTrayNotifier::setRoutingMode(RoutingMode mode)
     if (!m_building && mode == m_state.routingMode)
         return;
     m_state.routingMode = mode;
-    updateTrayMenu();
+    scheduleUpdate();
+}
+
+void SystemTrayNotifier::scheduleUpdate()
+{
+    // Changes that arrive together (a burst of status messages, a new catalogue with a new
+    // selection) give one rebuild with the latest state, after the events at hand.
+    if (m_building || m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updatePending = false;
+        updateTrayMenu();
+    }, Qt::QueuedConnection);
 }
 
 void SystemTrayNotifier::switchOff(const QString& warning)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/desktop/desktop_window.h"
 #include "core/services/logging/logger.h"
 #include "features/system_tray/system_tray_notifier.h"
 #include "features/system_tray/tray_icon.h"
