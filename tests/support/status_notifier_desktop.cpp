@@ -59,16 +59,36 @@ StatusNotifierDesktop::~StatusNotifierDesktop()
         m_thread->wait();
         delete m_thread;
     }
-    if (m_xvfb.state() != QProcess::NotRunning) {
-        m_xvfb.terminate();
-        if (!m_xvfb.waitForFinished(3000))
-            m_xvfb.kill();
+    for (QProcess* p : {&m_xvfb, &m_bus}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(3000))
+            p->kill();
     }
+}
+
+bool StatusNotifierDesktop::startBus()
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        return false;
+    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!m_bus.waitForStarted(3000))
+        return false;
+    QByteArray address;
+    while (!address.contains('\n') && m_bus.waitForReadyRead(3000))
+        address += m_bus.readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    return true;
 }
 
 bool StatusNotifierDesktop::prepare()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (!startBus())
         return false;
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())

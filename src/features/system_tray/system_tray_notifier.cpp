@@ -6,7 +6,6 @@
 #include "features/vpn/vpn_notifier.h"
 #include "features/window/window_notifier.h"
 
-#include <QPromise>
 #include <QTimer>
 
 SystemTrayNotifier::SystemTrayNotifier()
