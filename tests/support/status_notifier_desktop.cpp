@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 QStringList FakeStatusNotifierWatcher::items() const
 {
     QMutexLocker lock(&m_mutex);
@@ -68,11 +71,20 @@ StatusNotifierDesktop::~StatusNotifierDesktop()
     }
 }
 
+namespace {
+// The helper processes end with the test, also when it crashes.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+} // namespace
+
 bool StatusNotifierDesktop::startBus()
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
         return false;
+    endWithParent(m_bus);
     m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     if (!m_bus.waitForStarted(3000))
         return false;
@@ -96,6 +108,7 @@ bool StatusNotifierDesktop::prepare()
     for (int display = 90 + QCoreApplication::applicationPid() % 50; display < 200; ++display) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
             continue;
+        endWithParent(m_xvfb);
         m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x900x24")});
         if (!m_xvfb.waitForStarted(3000))
