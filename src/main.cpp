@@ -1,3 +1,4 @@
+#include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
 #include "halvix_app/startup.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[])
     // A later start hands its link to the running program, which comes to the front.
     if (SingleInstance::start(QApplication::arguments()))
         return 0;
+
+    CommonHelpers::registerPlatformIntegrations();
 
     QQmlApplicationEngine engine;
     if (!Startup::run(engine, Startup::serviceRegistrations()))

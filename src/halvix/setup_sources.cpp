@@ -1,15 +1,20 @@
-#include "core/common/service_locator.h"
 #include "halvix/halvix_ffi_service.h"
+
+#include "core/common/service_locator.h"
+#include "core/localization/localization.h"
+#include "core/services/local_storage/local_storage_service.h"
 
 bool storedTelemetryConsent()
 {
-    // The storage service is not part of the program yet: set-up goes on without consent.
-    throw ServiceNotRegistered("LocalStorageService");
+    // Throws ServiceNotRegistered while the storage service is missing; set-up then goes on
+    // without consent.
+    const auto setting = sl().get<LocalStorageService>()->getAppSetting();
+    return setting && setting->telemetryConsent;
 }
 
 QString setupLocaleCode()
 {
-    // The root view sets the current locale only after the core's set-up, so set-up always
-    // sees the initial code.
-    return QStringLiteral("en_US");
+    // The root view sets the current locale only after the core's set-up, so set-up sees
+    // the initial code.
+    return Localization::currentLocaleCode();
 }

@@ -43,7 +43,12 @@ private:
 };
 
 // Most holders are QML singletons; their create() hands QML the container's instance.
+// Qt 6.4 builds a default-constructible singleton itself and never calls create(), so a
+// holder using this macro declares its default constructor private; the container, a
+// friend, still makes it.
 #define HALVIX_STATE_SINGLETON(Type)                                           \
+    friend class StateContainer;                                               \
+                                                                               \
 public:                                                                        \
     static Type* create(QQmlEngine*, QJSEngine*)                               \
     {                                                                          \

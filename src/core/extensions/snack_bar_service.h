@@ -27,10 +27,10 @@ private:
 };
 
 // The busy overlay over the whole window while the program waits for something. In QML:
-// the singleton `BusyOverlay` with the property `visible`.
+// the singleton `BusyState` with the property `visible` (the kit's `BusyOverlay` draws it).
 class BusyOverlayService : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(BusyOverlay)
+    QML_NAMED_ELEMENT(BusyState)
     QML_SINGLETON
     Q_PROPERTY(bool visible READ isVisible WRITE setVisible NOTIFY visibleChanged)
 public:

@@ -19,13 +19,15 @@ class AppEventNotifier : public QObject {
     HALVIX_STATE_SINGLETON(AppEventNotifier)
 
 public:
-    AppEventNotifier();
     explicit AppEventNotifier(std::shared_ptr<HomeServices> services);
     ~AppEventNotifier() override;
 
     void onAppEvent(const AppEvent& event);
 
 private:
+    // Made by the state container on first use.
+    AppEventNotifier();
+
     void applyServerLocation(const QString& message);
 
     std::shared_ptr<HomeServices> m_services;

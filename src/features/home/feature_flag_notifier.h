@@ -18,7 +18,6 @@ class FeatureFlagNotifier : public QObject {
     HALVIX_STATE_SINGLETON(FeatureFlagNotifier)
 
 public:
-    FeatureFlagNotifier();
     explicit FeatureFlagNotifier(std::shared_ptr<HomeServices> services);
 
     const FeatureMap& flags() const { return m_flags; }
@@ -30,6 +29,9 @@ signals:
     void flagsChanged();
 
 private:
+    // Made by the state container on first use.
+    FeatureFlagNotifier();
+
     std::shared_ptr<HomeServices> m_services;
     FeatureMap m_flags = FeatureMap::object();
 };

@@ -25,7 +25,6 @@ public:
     using Value = AsyncValue<UserResponse>;
     static inline const QString kGetUserFailed = QStringLiteral("Failed to get user data");
 
-    HomeNotifier();
     explicit HomeNotifier(std::shared_ptr<HomeServices> services);
 
     const Value& value() const { return m_value; }
@@ -47,6 +46,9 @@ signals:
     void changed();
 
 private:
+    // Made by the state container on first use.
+    HomeNotifier();
+
     void setValue(Value value);
     void signInKnownDevice();
 

@@ -1,6 +1,7 @@
 #include "features/home/home_screen_model.h"
 
 #include "core/common/state_container.h"
+#include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 #include "features/home/app_event_notifier.h"
@@ -28,6 +29,7 @@ LocationTileInfo locationTileInfo(const ServerLocationEntity& location)
     }
     case ServerLocationType::privateServer:
         info.label = location.serverName;
+        info.labelIsKey = false;
         info.value = location.displayName;
         info.countryCode = location.countryCode;
         info.subtitle = location.protocol;
@@ -71,6 +73,12 @@ HomeScreenModel::HomeScreenModel(std::shared_ptr<HomeServices> services, QObject
 }
 
 QString HomeScreenModel::statusLabel() const { return vpnStatusLabel(m_vpn->status()); }
+
+QString HomeScreenModel::statusName() const { return statusLabel().toLower(); }
+
+bool HomeScreenModel::isBusy() const { return m_vpn->isBusy(); }
+
+bool HomeScreenModel::isConnected() const { return m_vpn->isConnected(); }
 
 QString HomeScreenModel::routingModeKey() const
 {
@@ -118,6 +126,12 @@ void HomeScreenModel::checkTelemetryDialog()
     emit showTelemetryDialog();
 }
 
+void HomeScreenModel::showSnackBar(const QString& text)
+{
+    SnackBarExtensions::showSnackBar(text);
+    emit snackBar(text);
+}
+
 void HomeScreenModel::answerTelemetry(bool allowed) { m_services->updateAnonymousDataConsent(allowed); }
 
 void HomeScreenModel::accountTapped()
@@ -147,7 +161,7 @@ void HomeScreenModel::runSwitchAction()
     m_vpn->onVPNStateChange().then(this, [this](const Result<QString>& result) {
         if (result)
             return;
-        emit snackBar(result.error().localizedErrorMessage);
+        showSnackBar(result.error().localizedErrorMessage);
         appLogger().error(QStringLiteral("Error changing VPN state: ") + result.error().localizedErrorMessage);
     });
 }
@@ -157,5 +171,5 @@ void HomeScreenModel::onStatusValue(const VPNStatusNotifier::Value&, const VPNSt
     if (!next.hasValue() || next.value().status != VPNStatus::error)
         return;
     const auto& error = next.value().error;
-    emit snackBar(error && !error->isEmpty() ? *error : i18n(QStringLiteral("error_while_vpn_connection")));
+    showSnackBar(error && !error->isEmpty() ? *error : i18n(QStringLiteral("error_while_vpn_connection")));
 }

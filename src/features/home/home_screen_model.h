@@ -21,6 +21,8 @@ struct LocationTileInfo {
     QString countryCode;
     QString subtitle;
     bool automatic = false;
+    // Whether `label` is a translation key (a private server's label is its own name).
+    bool labelIsKey = true;
 
     bool operator==(const LocationTileInfo&) const = default;
 };
@@ -36,7 +38,12 @@ class HomeScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusChanged)
+    // The status member's name, for the controls' object names.
+    Q_PROPERTY(QString statusName READ statusName NOTIFY statusChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY statusChanged)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY statusChanged)
     Q_PROPERTY(QString locationLabel READ locationLabel NOTIFY locationChanged)
+    Q_PROPERTY(bool locationLabelIsKey READ locationLabelIsKey NOTIFY locationChanged)
     Q_PROPERTY(QString locationValue READ locationValue NOTIFY locationChanged)
     Q_PROPERTY(QString locationCountryCode READ locationCountryCode NOTIFY locationChanged)
     Q_PROPERTY(QString locationSubtitle READ locationSubtitle NOTIFY locationChanged)
@@ -50,6 +57,10 @@ public:
     HomeScreenModel(std::shared_ptr<HomeServices> services, QObject* parent = nullptr);
 
     QString statusLabel() const;
+    QString statusName() const;
+    bool isBusy() const;
+    bool isConnected() const;
+    bool locationLabelIsKey() const { return m_location.labelIsKey; }
     QString locationLabel() const { return m_location.label; }
     QString locationValue() const { return m_location.value; }
     QString locationCountryCode() const { return m_location.countryCode; }
@@ -76,9 +87,11 @@ signals:
     void openOnboarding();
     void openAccount();
     void showTelemetryDialog();
+    // A message shown in a snack bar (also sent to the window's snack bar host).
     void snackBar(const QString& text);
 
 private:
+    void showSnackBar(const QString& text);
     void checkTelemetryDialog();
     void runSwitchAction();
     void updateLocation();

@@ -27,8 +27,6 @@ public:
     using Value = AsyncValue<AvailableServers>;
     static inline const QString kFetchFailed = QStringLiteral("Failed to available servers");
 
-    // Starts the first fetch at once.
-    AvailableServersNotifier();
     explicit AvailableServersNotifier(std::shared_ptr<LocationServices> services);
 
     const Value& value() const { return m_value; }
@@ -46,6 +44,9 @@ signals:
     void changed();
 
 private:
+    // Starts the first fetch at once.
+    AvailableServersNotifier();
+
     void setValue(Value value);
     static void logFailure(const Failure& failure);
 

@@ -23,7 +23,6 @@ class ServerLocationNotifier : public QObject {
     Q_PROPERTY(QString serverName READ serverName NOTIFY locationChanged)
 
 public:
-    ServerLocationNotifier();
     explicit ServerLocationNotifier(std::shared_ptr<LocationServices> services);
 
     const ServerLocationEntity& location() const { return m_location; }
@@ -44,6 +43,9 @@ signals:
     void locationChanged();
 
 private:
+    // Made by the state container on first use.
+    ServerLocationNotifier();
+
     std::shared_ptr<LocationServices> m_services;
     ServerLocationEntity m_location;
 };

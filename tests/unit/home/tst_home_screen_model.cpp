@@ -154,7 +154,7 @@ private slots:
         saved.countryCode = "DE";
         saved.protocol = "vless";
         QTest::newRow("private server") << ServerLocationEntity("home-box", "privateServer", saved)
-                                        << LocationTileInfo{"home-box", "DE-Frankfurt", "DE", "Vless", false};
+                                        << LocationTileInfo{"home-box", "DE-Frankfurt", "DE", "Vless", false, false};
         saved.displayName = "Germany - Berlin";
         saved.protocol = "";
         QTest::newRow("catalogue location") << ServerLocationEntity("wg-ber-1", "halvixLocation", saved)

@@ -59,7 +59,10 @@ private slots:
         QCOMPARE(serverLocationTypeFromName("ServerLocationType.auto"), std::nullopt);
         QCOMPARE(authFlowFromName("changeEmail"), std::optional(AuthFlow::changeEmail));
         QCOMPARE(RoutingModeX::fromStoredValue("full_tunnel"), RoutingMode::full);
-        QCOMPARE(RoutingModeX::fromStoredValue("anything"), RoutingMode::smart);
+        QCOMPARE(RoutingModeX::fromStoredValue("smart_routing"), RoutingMode::smart);
+        // Only the exact smart-routing text means smart routing; anything else is a full tunnel.
+        QCOMPARE(RoutingModeX::fromStoredValue("anything"), RoutingMode::full);
+        QCOMPARE(RoutingModeX::fromStoredValue(""), RoutingMode::full);
     }
 
     void routingModeLabelIsTranslated()

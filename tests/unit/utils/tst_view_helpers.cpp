@@ -21,7 +21,7 @@ private slots:
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Halvix\nItem {\n"
                           "  property string last\n  property bool lastWasError\n"
-                          "  property bool busy: BusyOverlay.visible\n"
+                          "  property bool busy: BusyState.visible\n"
                           "  property int duration: SnackBar.durationMs\n"
                           "  Connections { target: SnackBar\n"
                           "    function onShowSnackBar(text) { last = text; lastWasError = false }\n"

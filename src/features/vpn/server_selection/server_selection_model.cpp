@@ -1,6 +1,7 @@
 #include "features/vpn/server_selection/server_selection_model.h"
 
 #include "core/common/state_container.h"
+#include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 #include "features/vpn/available_servers_notifier.h"
@@ -105,6 +106,12 @@ void ServerSelectionModel::rebuildCatalogue()
     emit catalogueChanged();
 }
 
+void ServerSelectionModel::showSnackBar(const QString& text)
+{
+    SnackBarExtensions::showSnackBar(text);
+    emit snackBar(text);
+}
+
 void ServerSelectionModel::reloadPrivateServers()
 {
     m_privateServers = m_services->privateServers();
@@ -140,7 +147,7 @@ void ServerSelectionModel::pickSmartLocation()
     const quint64 sequence = ++m_pickSequence;
     m_vpn->startVPN(true).then(this, [this, sequence](const Result<QString>& result) {
         if (!result) {
-            emit snackBar(result.error().localizedErrorMessage);
+            showSnackBar(result.error().localizedErrorMessage);
             return;
         }
         // A copy of the automatic location known so far, or the fastest-server placeholder.
@@ -168,7 +175,7 @@ void ServerSelectionModel::pickLocation(const QString& tag)
     m_vpn->connectToServer(ServerLocationType::halvixLocation, location.tag)
         .then(this, [this, location, sequence](const Result<QString>& result) {
             if (!result) {
-                emit snackBar(result.error().localizedErrorMessage);
+                showSnackBar(result.error().localizedErrorMessage);
                 return;
             }
             if (m_vpn->isConnected()) {
@@ -211,10 +218,11 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
     const PrivateServerEntity server = *found;
     if (!joined && selectedServerName() == server.serverName) {
         appLogger().debug(QStringLiteral("Already selected this server"));
-        emit snackBar(i18n(QStringLiteral("server_already_selected")));
+        showSnackBar(i18n(QStringLiteral("server_already_selected")));
         return;
     }
     const quint64 sequence = ++m_pickSequence;
+    DialogExtensions::showLoadingDialog();
     emit loadingChanged(true);
 
     ServerLocationEntity::Options options;
@@ -228,12 +236,13 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
 
     m_vpn->connectToServer(ServerLocationType::privateServer, server.serverName.trimmed())
         .then(this, [this](const Result<QString>& result) {
+            DialogExtensions::hideLoadingDialog();
             emit loadingChanged(false);
             if (!result) {
-                emit snackBar(result.error().localizedErrorMessage);
+                showSnackBar(result.error().localizedErrorMessage);
                 return;
             }
-            emit snackBar(i18n(QStringLiteral("connected_to_private_server")));
+            showSnackBar(i18n(QStringLiteral("connected_to_private_server")));
             emit popToRoot();
         });
 }

@@ -77,12 +77,15 @@ signals:
     void catalogueChanged();
     void selectionChanged();
     void privateServersChanged();
+    // A message shown in a snack bar (also sent to the window's snack bar host).
     void snackBar(const QString& text);
+    // The busy overlay is shown while a private server is connected to.
     void loadingChanged(bool shown);
     // The pick is done: return to the home screen.
     void popToRoot();
 
 private:
+    void showSnackBar(const QString& text);
     struct PendingPick {
         Location_ location;
         quint64 sequence = 0;

@@ -1,0 +1,175 @@
+import QtQuick
+import Halvix
+
+// The first screen: the connect switch, then the tunnel status, the selected location and
+// the routing mode. Every decision lives in HomeScreenModel.
+BaseScreen {
+    id: screen
+
+    objectName: "home.screen"
+    padded: false
+
+    function openServerSelection() { AppRouter.navigate("/server-selection") }
+
+    function showConsentDialog() {
+        AppDialog.customDialog(Qt.resolvedUrl("TelemetryDialogContent.qml"), [
+            { text: I18n.tr("dont_allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
+            { text: I18n.tr("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
+        ])
+    }
+
+    HomeScreenModel {
+        id: homeModel
+        onOpenOnboarding: AppRouter.navigate("/intro")
+        onOpenAccount: AppRouter.navigate("/account")
+        onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
+    }
+
+    // Settings changed elsewhere (the routing mode) show when the screen is on top again.
+    Connections {
+        target: AppRouter
+        function onDepthChanged() {
+            if (AppRouter.topRouteName === "Home")
+                homeModel.refreshSettings()
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(homeModel.screenShown)
+
+    appBar: Component {
+        Column {
+            CustomAppBar {
+                width: parent.width
+                leading: Component {
+                    AppIconButton {
+                        objectName: "home.menu"
+                        iconPath: "assets/images/menu.svg"
+                        accessibleName: I18n.tr("settings")
+                        whenPressed: () => AppRouter.navigate("/setting")
+                    }
+                }
+                title: Component { HalvixLogo { color: Theme.colors.textPrimary } }
+                actions: [
+                    AppIconButton {
+                        objectName: "home.account"
+                        iconPath: "assets/images/account_circle.svg"
+                        accessibleName: I18n.tr("account")
+                        whenPressed: () => homeModel.accountTapped()
+                    }
+                ]
+            }
+            DividerSpace { width: parent.width }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+
+        Item {
+            anchors.top: parent.top
+            anchors.bottom: tiles.top
+            width: parent.width
+            VpnSwitch {
+                anchors.centerIn: parent
+                home: homeModel
+            }
+        }
+
+        Column {
+            id: tiles
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10 * Theme.heightScale
+            width: parent.width
+            topPadding: 8
+
+            AppCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+
+                    SettingTile {
+                        id: statusTile
+                        objectName: "vpn.status." + homeModel.statusName
+                        width: parent.width
+                        label: I18n.tr("vpn_status")
+                        leadingIcon: "assets/images/glob.svg"
+                        valueWidget: Component {
+                            Row {
+                                AppText {
+                                    objectName: "vpn.statusText"
+                                    text: homeModel.statusLabel
+                                    font: Theme.text.titleMedium
+                                    wrapMode: Text.NoWrap
+                                    color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary
+                                }
+                                AppText {
+                                    id: ellipsis
+                                    property bool shortForm: false
+                                    visible: VpnNotifier.status === 2 // connecting
+                                    text: shortForm ? "..." : "... "
+                                    font: Theme.text.titleMedium
+                                    wrapMode: Text.NoWrap
+                                    Timer {
+                                        interval: 1000
+                                        repeat: true
+                                        running: ellipsis.visible
+                                        onTriggered: ellipsis.shortForm = !ellipsis.shortForm
+                                    }
+                                }
+                            }
+                        }
+                        actions: [ VPNStatusIndicator { status: VpnNotifier.status } ]
+                    }
+
+                    DividerSpace { width: parent.width }
+
+                    SettingTile {
+                        objectName: "home.location"
+                        width: parent.width
+                        label: homeModel.locationLabelIsKey ? I18n.tr(homeModel.locationLabel) : homeModel.locationLabel
+                        value: I18n.tr(homeModel.locationValue)
+                        subtitle: homeModel.locationSubtitle
+                        leadingIcon: homeModel.locationCountryCode.length > 0 ? flagIcon : "assets/images/location.svg"
+                        whenTapped: screen.openServerSelection
+                        actions: [
+                            AppImage {
+                                visible: homeModel.locationAutomatic
+                                path: "assets/images/bolt.svg"
+                                color: Theme.colors.statusWarningBgDot
+                                width: visible ? 20 : 0
+                                height: 20
+                            },
+                            AppIconButton {
+                                iconPath: "assets/images/arrow_forward.svg"
+                                accessibleName: I18n.tr("server_selection")
+                                whenPressed: screen.openServerSelection
+                            }
+                        ]
+                        Component {
+                            id: flagIcon
+                            Item {
+                                Flag { anchors.centerIn: parent; countryCode: homeModel.locationCountryCode }
+                            }
+                        }
+                    }
+
+                    DividerSpace { width: parent.width }
+
+                    SettingTile {
+                        objectName: "home.routingMode"
+                        width: parent.width
+                        label: I18n.tr("routing_mode")
+                        value: I18n.tr(homeModel.routingModeKey)
+                        leadingIcon: "assets/images/route.svg"
+                        whenTapped: () => AppRouter.navigate("/smart-routing")
+                        actions: [
+                            AppImage { path: "assets/images/arrow_forward.svg"; width: 20; height: 20 }
+                        ]
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// A country with several locations: a row that opens to list its cities (numbered where a
+// city repeats). City rows are never drawn as selected.
+Column {
+    id: root
+
+    required property var country
+    property var whenPicked: null
+    property bool expanded: false
+
+    objectName: "serverSelection.country." + country.countryCode
+
+    AppTile {
+        width: parent.width
+        label: root.country.country
+        leadingIcon: flag
+        trailing: Component { ExpansionChevron { expanded: root.expanded } }
+        whenPressed: () => root.expanded = !root.expanded
+        Component { id: flag; Flag { countryCode: root.country.countryCode } }
+    }
+
+    Repeater {
+        model: root.expanded ? root.country.cities : []
+        AppTile {
+            required property var modelData
+            objectName: modelData.tag
+            width: root.width
+            contentLeftPadding: 16 + 25 + 12
+            minHeight: 58
+            label: modelData.city
+            subtitle: modelData.subtitle.length > 0 ? cityProtocol : null
+            whenPressed: () => root.whenPicked(modelData.tag)
+            Component {
+                id: cityProtocol
+                AppText {
+                    text: modelData.subtitle
+                    font: Theme.text.labelLarge
+                    color: Theme.colors.textSecondary
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+}

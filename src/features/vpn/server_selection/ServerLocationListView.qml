@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Halvix
+
+// The catalogue: a spinner while loading, the error text, "No locations available", or one
+// row per country ordered by name.
+Flickable {
+    id: root
+
+    required property ServerSelectionModel selection
+
+    objectName: "serverSelection.catalogue"
+    contentHeight: content.implicitHeight
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    Column {
+        id: content
+        width: root.width
+        bottomPadding: 16
+
+        HeaderText {
+            x: 16
+            text: I18n.tr("halvix_servers")
+        }
+        AppCard {
+            x: 16
+            width: parent.width - 32
+
+            Column {
+                width: parent.width
+
+                Spinner {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: root.selection.catalogueState === "loading"
+                }
+                AppText {
+                    objectName: "serverSelection.catalogueMessage"
+                    width: parent.width
+                    padding: 16
+                    visible: root.selection.catalogueState === "error" || root.selection.catalogueState === "empty"
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.selection.catalogueState === "error" ? root.selection.catalogueError : "No locations available"
+                }
+                Repeater {
+                    model: root.selection.countries
+                    Column {
+                        required property var modelData
+                        required property int index
+                        width: parent.width
+
+                        DividerSpace {
+                            visible: index > 0
+                            width: parent.width
+                            leftPadding: 16
+                            rightPadding: 16
+                        }
+                        Loader {
+                            width: parent.width
+                            sourceComponent: modelData.single ? single : multi
+                            Component {
+                                id: single
+                                SingleCityServerView {
+                                    country: modelData
+                                    selected: root.selection.selectedServerName === modelData.tag
+                                    whenPicked: (tag) => root.selection.pickLocation(tag)
+                                }
+                            }
+                            Component {
+                                id: multi
+                                CountryCityListView {
+                                    country: modelData
+                                    whenPicked: (tag) => root.selection.pickLocation(tag)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halvix
+
+// Where the user chooses the exit location: Smart Location, a place of the catalogue, or a
+// private server. Every pick connects at once and returns to the home screen; the model
+// decides when each pick is stored.
+BaseScreen {
+    id: screen
+
+    objectName: "serverSelection.screen"
+    padded: false
+
+    property int tab: 0
+
+    function openOptions() {
+        AppDialog.showAppBottomSheet(I18n.tr("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
+                                     0.4, { hasPrivateServers: selection.hasPrivateServers })
+    }
+
+    ServerSelectionModel {
+        id: selection
+        // Leave after the model's own call has returned.
+        onPopToRoot: Qt.callLater(() => { while (AppRouter.depth > 1 && AppRouter.pop()) {} })
+    }
+
+    // Servers set up or joined meanwhile show when the screen is on top again.
+    Connections {
+        target: AppRouter
+        function onDepthChanged() {
+            if (AppRouter.topRouteName === "ServerSelection")
+                selection.reloadPrivateServers()
+        }
+    }
+
+    appBar: Component {
+        CustomAppBar {
+            titleText: I18n.tr("server_selection")
+            actions: [
+                T.AbstractButton {
+                    objectName: "serverSelection.more"
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    Accessible.name: I18n.tr("private_server_options")
+                    onClicked: screen.openOptions()
+                    contentItem: AppText {
+                        text: "\u22EE"
+                        font.pixelSize: 24
+                        color: Theme.scheme.icon
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            ]
+        }
+    }
+
+    Column {
+        id: header
+        width: parent.width
+        topPadding: 8
+
+        HeaderText {
+            x: 16
+            text: I18n.tr("smart_location")
+        }
+        AppCard {
+            x: 16
+            width: parent.width - 32
+            AppTile {
+                objectName: "serverSelection.smartLocation"
+                width: parent.width
+                label: I18n.tr(selection.smartLabel)
+                leadingIcon: selection.smartCountryCode.length > 0 ? smartFlag : "assets/images/location.svg"
+                subtitle: selection.smartSubtitle.length > 0 ? smartSubtitle : null
+                trailing: Component {
+                    AppImage { path: "assets/images/bolt.svg"; color: Theme.colors.statusWarningBgDot; width: 24; height: 24 }
+                }
+                whenPressed: () => selection.pickSmartLocation()
+                Component { id: smartFlag; Flag { countryCode: selection.smartCountryCode } }
+                Component {
+                    id: smartSubtitle
+                    AppText { text: selection.smartSubtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+                }
+            }
+        }
+        Item { width: 1; height: 8 }
+        AppText {
+            x: 16
+            width: parent.width - 32
+            text: I18n.tr("automatically_chooses_fastest_location")
+            color: Theme.colors.textSecondary
+            font: Theme.text.bodyMedium
+        }
+        Item { width: 1; height: 24 }
+
+        // Tabs only when a private server is stored.
+        Column {
+            visible: selection.hasPrivateServers
+            width: parent.width
+            Row {
+                objectName: "serverSelection.tabs"
+                x: 16
+                spacing: 8
+                Repeater {
+                    model: ["halvix_servers", "private_servers"]
+                    T.AbstractButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "serverSelection.tab." + modelData
+                        implicitHeight: 36
+                        implicitWidth: tabText.implicitWidth + 32
+                        onClicked: screen.tab = index
+                        background: Rectangle {
+                            radius: height / 2
+                            color: screen.tab === index ? Theme.scheme.listTileSelected : "transparent"
+                        }
+                        contentItem: AppText {
+                            id: tabText
+                            text: I18n.tr(modelData)
+                            font: Theme.text.titleSmall
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 8 }
+            DividerSpace { width: parent.width }
+            Item { width: 1; height: 16 }
+        }
+    }
+
+    Item {
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        ServerLocationListView {
+            anchors.fill: parent
+            visible: !selection.hasPrivateServers || screen.tab === 0
+            selection: selection
+        }
+        PrivateServerLocationListView {
+            anchors.fill: parent
+            visible: selection.hasPrivateServers && screen.tab === 1
+            selection: selection
+        }
+    }
+}

@@ -1,0 +1,145 @@
+// Loads the home and server selection pages with the real kit and checks what the user
+// and the end-to-end tests find on them, driven by fakes of the core.
+#include "core/common/service_locator.h"
+#include "core/router/app_router.h"
+#include "core/services/local_storage/local_storage_service.h"
+#include "core/widgets/kit_setup.h"
+#include "features/home/app_event_notifier.h"
+#include "features/home/feature_flag_notifier.h"
+#include "features/home/home_notifier.h"
+#include "features/vpn/available_servers_notifier.h"
+#include "features/vpn/server_location_notifier.h"
+#include "support/test_support.h"
+#include "unit/home/home_fakes.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The item of that name in the visual tree (delegates of repeaters are not object children).
+QQuickItem* find(QQuickItem* root, const QString& name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* find(const std::unique_ptr<QObject>& root, const QString& name)
+{
+    return find(qobject_cast<QQuickItem*>(root.get()), name);
+}
+
+bool shown(QQuickItem* item)
+{
+    return item && item->isVisible();
+}
+
+} // namespace
+
+class TestHomePages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::shared_ptr<FakeHomeServices> m_home;
+    std::shared_ptr<FakeLocationServices> m_locations;
+
+    std::unique_ptr<QObject> load(QQmlEngine& engine, const QString& path)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/") + path));
+        [&] { QVERIFY2(component.isReady(), qPrintable(component.errorString())); }();
+        std::unique_ptr<QObject> page(component.create());
+        if (auto* item = qobject_cast<QQuickItem*>(page.get())) {
+            item->setSize(QSizeF(390, 800));
+        }
+        settle();
+        return page;
+    }
+
+private slots:
+    void init()
+    {
+        // Any QML warning of these pages (a missing property, a failed binding) fails the test.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Halvix/features/")));
+        m_env = std::make_unique<TestEnvironment>();
+        auto storage = std::make_shared<LocalStorageService>();
+        storage->init().waitForFinished();
+        sl().registerSingleton<LocalStorageService>(storage);
+        sl().registerSingleton<AppRouter>(std::make_shared<AppRouter>());
+        m_home = std::make_shared<FakeHomeServices>();
+        m_home->setting.onboardingCompleted = true;
+        m_locations = std::make_shared<FakeLocationServices>();
+        installFakeTunnel();
+        StateContainer::instance().overrideWith(new FeatureFlagNotifier(m_home));
+        StateContainer::instance().overrideWith(new AppEventNotifier(m_home));
+        StateContainer::instance().overrideWith(new HomeNotifier(m_home));
+        StateContainer::instance().overrideWith(new ServerLocationNotifier(m_locations));
+        StateContainer::instance().overrideWith(new AvailableServersNotifier(m_locations));
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    void homeShowsTheStatusEverywhere()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        QVERIFY(page);
+        QCOMPARE(page->objectName(), QStringLiteral("home.screen"));
+        QVERIFY(find(page, "vpn.switch.disconnected"));
+        QVERIFY(find(page, "vpn.toggle"));
+        QVERIFY(find(page, "vpn.status.disconnected"));
+
+        reportStatus(VPNStatus::connected);
+        QVERIFY(find(page, "vpn.switch.connected"));
+        QVERIFY(find(page, "vpn.status.connected"));
+        QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Connected"));
+
+        reportStatus(VPNStatus::error);
+        QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
+    }
+
+    void selectionShowsTheCatalogueWithoutTabs()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        m_locations->catalogueCalls.at(0).answer(makeCatalogue({makeLocation("Germany", "DE", "Berlin", "wg-ber-1"),
+                                                                makeLocation("France", "FR", "Paris", "wg-par-1"),
+                                                                makeLocation("Germany", "DE", "Berlin", "wg-ber-2")}));
+        settle();
+        auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
+        QVERIFY(page);
+        QVERIFY(shown(find(page, "wg-par-1")));
+        QVERIFY(shown(find(page, "serverSelection.country.DE")));
+        QVERIFY(!find(page, "wg-ber-1")); // collapsed
+        QVERIFY(!shown(find(page, "serverSelection.tabs")));
+        QVERIFY(shown(find(page, "serverSelection.smartLocation")));
+    }
+
+    void selectionWithAPrivateServerHasTabs()
+    {
+        PrivateServerEntity server;
+        server.serverName = QStringLiteral("home-box");
+        server.serverLocationName = QStringLiteral("fra1 - frankfurt [DE]");
+        sl().get<LocalStorageService>()->savePrivateServer(server).waitForFinished();
+        QTRY_COMPARE(sl().get<LocalStorageService>()->getPrivateServer().size(), qsizetype(1));
+
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
+        QVERIFY(page);
+        QVERIFY(shown(find(page, "serverSelection.tabs")));
+        QVERIFY(shown(find(page, "serverSelection.catalogue")));
+        QVERIFY(!shown(find(page, "serverSelection.privateServers")));
+    }
+};
+
+QTEST_MAIN(TestHomePages)
+#include "tst_home_pages.moc"
