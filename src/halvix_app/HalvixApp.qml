@@ -24,13 +24,13 @@ Item {
 
     Item {
         id: windowWrapper
-        // The window wrapper (hide on close, show from the tray) goes here.
+        // Becomes the window wrapper (WindowWrapper: a close request hides the window).
         objectName: "windowWrapper"
         anchors.fill: parent
 
         Item {
             id: trayWrapper
-            // The tray wrapper (icon and menu) goes here.
+            // Becomes the tray wrapper (SystemTrayWrapper: the tray icon and its menu).
             objectName: "trayWrapper"
             anchors.fill: parent
 

@@ -173,8 +173,15 @@ private slots:
         // From the inside out: translation, scaler, tray, window; the busy overlay over all.
         const QStringList chain{"routeHost", "translationWrapper", "screenScaler", "trayWrapper", "windowWrapper",
                                 "root"};
+        auto isInside = [](QQuickItem* inner, QQuickItem* outer) {
+            for (QQuickItem* p = inner ? inner->parentItem() : nullptr; p; p = p->parentItem())
+                if (p == outer)
+                    return true;
+            return false;
+        };
         for (int i = 0; i + 1 < chain.size(); ++i)
-            QCOMPARE(f.item(qPrintable(chain[i]))->parentItem(), f.item(qPrintable(chain[i + 1])));
+            QVERIFY2(isInside(f.item(qPrintable(chain[i])), f.item(qPrintable(chain[i + 1]))), qPrintable(chain[i]));
+        QVERIFY(!isInside(f.item("windowWrapper"), f.item("trayWrapper")));
         QQuickItem* overlay = f.item("busyOverlayHost");
         QCOMPARE(overlay->parentItem(), f.item("root"));
         QVERIFY(overlay->z() > f.item("windowWrapper")->z());
@@ -183,7 +190,7 @@ private slots:
         QCOMPARE(f.theme->viewSize(), QSizeF(390, 800));
         // The router's first page is shown inside the wrappers.
         QVERIFY(f.item("routeStack"));
-        QCOMPARE(f.item("routeStack")->parentItem(), f.item("routeHost"));
+        QVERIFY(isInside(f.item("routeStack"), f.item("routeHost")));
     }
 
     void busyOverlayAndSnackBarsFromAnyScreen()
