@@ -100,22 +100,25 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("rightToLeft");
-        QTest::newRow("Persian") << "fa_IR" << true;
-        QTest::newRow("Arabic") << "ar_EG" << true;
-        QTest::newRow("Urdu") << "ur_IN" << true;
-        QTest::newRow("Pashto") << "ps_AF" << true;
-        QTest::newRow("English") << "en_US" << false;
-        QTest::newRow("Turkmen") << "tk_TM" << false;
-        QTest::newRow("Chinese script") << "zh_Hant" << false;
+        QTest::addColumn<QString>("toolkitLocale");
+        QTest::newRow("Persian") << "fa_IR" << true << "fa_IR";
+        QTest::newRow("Arabic") << "ar_EG" << true << "ar_EG";
+        QTest::newRow("Urdu") << "ur_IN" << true << "ur_IN";
+        QTest::newRow("Pashto") << "ps_AF" << true << "ps_AF";
+        QTest::newRow("English") << "en_US" << false << "en_US";
+        QTest::newRow("Turkmen") << "tk_TM" << false << "tk_TM";
+        QTest::newRow("Chinese script") << "zh_Hant" << false << "zh_Hant";
     }
     void rightToLeftLanguages()
     {
         QFETCH(QString, locale);
         QFETCH(bool, rightToLeft);
+        QFETCH(QString, toolkitLocale);
         Fixture f(locale);
         QVERIFY(f.scene);
         auto* state = StateContainer::instance().read<RootViewState>();
         QCOMPARE(state->rightToLeft(), rightToLeft);
+        QCOMPARE(state->toolkitLocaleName(), toolkitLocale);
         QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         // Anchored layout inside the root view is mirrored; the busy overlay never is.
         QQmlProperty routeMirror(f.item("routeHost"), "LayoutMirroring.enabled", qmlContext(f.item("routeHost")));
