@@ -12,14 +12,10 @@ Item {
     LayoutMirroring.enabled: RootViewState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    // A change between the light and the dark theme fades over 200 ms.
     Rectangle {
         objectName: "screenBackground"
         anchors.fill: parent
         color: Theme.scheme.screenBackground
-        Behavior on color {
-            ColorAnimation { duration: 200; easing.type: Easing.Linear }
-        }
     }
 
     Item {
@@ -77,6 +73,13 @@ Item {
                 }
             }
         }
+    }
+
+    // A change between the light and the dark theme fades over 200 ms.
+    ThemeFade {
+        objectName: "themeFade"
+        anchors.fill: parent
+        z: 999
     }
 
     Item {

@@ -8,6 +8,7 @@
 #include "core/widgets/theme.h"
 #include "features/setting/app_setting_notifier.h"
 #include "halvix_app/root_view_state.h"
+#include "halvix_app/theme_fade.h"
 #include "support/test_support.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QQmlProperty>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -30,6 +32,16 @@ Item {
 }
 )";
 
+// The same in a window of its own, as the program shows it.
+const QByteArray kWindowScene = R"(
+import QtQuick
+import Halvix
+Window {
+    width: 390; height: 800; visible: true
+    HalvixApp { objectName: "root"; anchors.fill: parent }
+}
+)";
+
 struct Fixture {
     TestEnvironment env;
     std::shared_ptr<LocalStorageService> storage = std::make_shared<LocalStorageService>();
@@ -39,7 +51,8 @@ struct Fixture {
     QQmlEngine engine;
     std::unique_ptr<QObject> scene;
 
-    explicit Fixture(const QString& storedLocale = QStringLiteral("en_US"), const QString& themeMode = "system")
+    explicit Fixture(const QString& storedLocale = QStringLiteral("en_US"), const QString& themeMode = "system",
+                     const QByteArray& sceneQml = kScene)
     {
         storage->init().waitForFinished();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
@@ -60,7 +73,7 @@ struct Fixture {
 
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(kScene, QUrl("qrc:/root_view_test.qml"));
+        component.setData(sceneQml, QUrl("qrc:/root_view_test.qml"));
         scene.reset(component.create());
         if (!scene)
             qWarning() << component.errors();
@@ -150,6 +163,40 @@ private slots:
         f.settings->setThemeMode(mode);
         QCOMPARE(f.theme->dark(), dark);
         QCOMPARE(f.titleBar.last(), dark);
+    }
+
+    void themeChangeFadesFromTheOldFrame_data()
+    {
+        QTest::addColumn<bool>("fromSettings");
+        QTest::newRow("stored mode") << true;
+        QTest::newRow("desktop brightness") << false;
+    }
+    void themeChangeFadesFromTheOldFrame()
+    {
+        QFETCH(bool, fromSettings);
+        Fixture f(QStringLiteral("en_US"), "system", kWindowScene);
+        auto* window = qobject_cast<QQuickWindow*>(f.scene.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* fade = window->findChild<ThemeFade*>("themeFade");
+        QVERIFY(fade);
+        QVERIFY(!fade->isVisible());
+
+        if (fromSettings)
+            f.settings->setThemeMode("dark");
+        else
+            f.theme->setSystemDark(true);
+        QVERIFY(f.theme->dark());
+        QVERIFY(fade->fading());
+        QVERIFY(fade->isVisible());
+        // The frame over the view is the light one; the view beneath is already dark.
+        QCOMPARE(fade->frame().pixelColor(5, 5), QColor(0xF8, 0xFA, 0xFB));
+        QTRY_VERIFY_WITH_TIMEOUT(!fade->isVisible(), 2000);
+        QVERIFY(!fade->fading());
+
+        // A mode change that keeps the brightness does not fade.
+        f.settings->setThemeMode("dark");
+        QVERIFY(!fade->fading());
     }
 
     void desktopBrightnessReachesTheSettings()
