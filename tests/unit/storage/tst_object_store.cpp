@@ -82,6 +82,13 @@ private slots:
         QCOMPARE(a.lastUpdateTime, -42);
         QVERIFY(a.isEnabled && a.removed);
         QCOMPARE(a.appPath, app.appPath);
+        // A row larger than a page is stored apart and read in place.
+        AppData big{.name = kNonAscii, .iconBytes = QByteArray(20000, '\x7f'), .lastUpdateTime = 77};
+        Box<AppData>(store).put(big);
+        const AppData b = Box<AppData>(store).getAll().at(1);
+        QCOMPARE(b.iconBytes, big.iconBytes);
+        QCOMPARE(b.name, kNonAscii);
+        QCOMPARE(b.lastUpdateTime, 77);
 
         AppSetting setting{.isSplitTunnelingOn = true, .locale = "fa_IR", .oAuthToken = kNonAscii, .userLoggedIn = true,
                            .blockAds = true, .email = "a@b.c", .showSplashScreen = false, .telemetryDialogDismissed = true,

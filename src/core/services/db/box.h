@@ -41,15 +41,18 @@ public:
             throw StoreError("the store's model has no entity " + std::to_string(Binding::entityId));
     }
 
-    // Every row in ascending id order.
-    std::vector<T> getAll() const
+    // Every row in ascending id order, in a std::vector or any container with reserve and
+    // push_back.
+    template <class Container = std::vector<T>>
+    Container getAll() const
     {
         Store::Transaction txn(*m_store, false);
-        return getAll(txn);
+        return getAll<Container>(txn);
     }
-    std::vector<T> getAll(Store::Transaction& txn) const
+    template <class Container = std::vector<T>>
+    Container getAll(Store::Transaction& txn) const
     {
-        std::vector<T> rows;
+        Container rows;
         rows.reserve(m_store->rowCount(txn, Binding::entityId));
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {

@@ -2,6 +2,7 @@
 
 #include "core/services/db/store_error.h"
 
+#include <cstdint>
 #include <cstring>
 
 TableBuilder::TableBuilder() : flatbuffers::FlatBufferBuilder(1024)
@@ -50,12 +51,15 @@ void TableBuilder::finishTable()
 
 TableReader::TableReader(const void* data, std::size_t size, const EntityDef& entity, std::vector<uint64_t>* scratch)
 {
-    // Stored rows need not be aligned and FlatBuffers reads scalars in place: read an aligned copy.
-    std::vector<uint64_t>& buffer = scratch ? *scratch : m_ownBuffer;
-    buffer.resize(size / sizeof(uint64_t) + 1);
-    if (size > 0)
+    // FlatBuffers reads scalars in place, so the row must be 8-byte aligned. Rows on pages of
+    // their own are; the others are read from an aligned copy.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (reinterpret_cast<std::uintptr_t>(data) % alignof(uint64_t) != 0) {
+        std::vector<uint64_t>& buffer = scratch ? *scratch : m_ownBuffer;
+        buffer.resize(size / sizeof(uint64_t) + 1);
         std::memcpy(buffer.data(), data, size);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+        bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+    }
     flatbuffers::Verifier verifier(bytes, size);
     bool ok = size >= sizeof(flatbuffers::uoffset_t) * 2 && verifier.Verify<flatbuffers::uoffset_t>(0);
     if (ok) {

@@ -35,8 +35,9 @@ private:
 // the entity's properties. A slot that is missing reads as its type's default.
 class TableReader {
 public:
-    // Throws StoreError when the bytes are not a valid table of this entity. The row is copied
-    // into `scratch` (aligned memory the caller may reuse between rows) or into its own buffer.
+    // Throws StoreError when the bytes are not a valid table of this entity. The bytes must stay
+    // valid while the reader is used; a row that is not 8-byte aligned is first copied into
+    // `scratch` (memory the caller may reuse between rows) or into the reader's own buffer.
     TableReader(const void* data, std::size_t size, const EntityDef& entity, std::vector<uint64_t>* scratch = nullptr);
 
     int64_t getLong(uint32_t propertyId) const;
@@ -45,7 +46,7 @@ public:
     std::optional<QByteArray> getBytes(uint32_t propertyId) const;
 
 private:
-    std::vector<uint64_t> m_ownBuffer;
+    std::vector<uint64_t> m_ownBuffer; // an aligned copy of the row, when one is needed
     const flatbuffers::Table* m_table = nullptr;
 };
 

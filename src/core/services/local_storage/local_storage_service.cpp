@@ -57,15 +57,6 @@ bool isRecoverableOpenError(const QString& message)
            || message.contains(QLatin1String("DB's last property ID"));
 }
 
-template <class T>
-QList<T> toList(std::vector<T>&& rows)
-{
-    QList<T> list;
-    list.reserve(static_cast<qsizetype>(rows.size()));
-    for (T& row : rows)
-        list.append(std::move(row));
-    return list;
-}
 } // namespace
 
 LocalStorageService::LocalStorageService(StoreOpener opener, QObject* parent)
@@ -168,7 +159,7 @@ void LocalStorageService::updateAppSetting(AppSetting& setting)
 QList<AppData> LocalStorageService::getAllApps()
 {
     store();
-    return toList(Box<AppData>(m_store).getAll());
+    return Box<AppData>(m_store).getAll<QList<AppData>>();
 }
 
 QList<AppData> LocalStorageService::getEnabledApps()
@@ -200,7 +191,7 @@ QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 QList<Website> LocalStorageService::getEnabledWebsites()
 {
     store();
-    return toList(Box<Website>(m_store).getAll());
+    return Box<Website>(m_store).getAll<QList<Website>>();
 }
 
 QFuture<void> LocalStorageService::saveWebsites(const QList<Website>& websites)
@@ -237,7 +228,7 @@ void LocalStorageService::saveUser(UserResponseEntity user)
 QList<PrivateServerEntity> LocalStorageService::getPrivateServer()
 {
     store();
-    return toList(Box<PrivateServerEntity>(m_store).getAll());
+    return Box<PrivateServerEntity>(m_store).getAll<QList<PrivateServerEntity>>();
 }
 
 QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& server)
