@@ -91,10 +91,10 @@ StackEntry AppRouter::makePage(const PageRoute& route)
     e.route = route;
     e.presentation = def->presentation;
     auto owner = std::make_unique<QObject>();
-    PageSpec spec = RouteTable::pageFor(route, owner.get());
+    PageSource source = RouteTable::pageFor(route, owner.get());
     e.owner = owner.release();
-    e.url = spec.url;
-    e.properties = spec.properties;
+    e.url = source.url;
+    e.properties = source.properties;
     return e;
 }
 

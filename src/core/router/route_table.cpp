@@ -188,7 +188,7 @@ PageRoute routeForPath(const QString& path)
     return PageRoute(def->name, *args);
 }
 
-PageSpec pageFor(const PageRoute& route, QObject* owner)
+PageSource pageFor(const PageRoute& route, QObject* owner)
 {
     const RouteDefinition* def = byName(route.name());
     if (!def)

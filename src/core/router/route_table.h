@@ -23,7 +23,7 @@ public:
 };
 
 // What QML needs to build a page: its component and initial properties.
-struct PageSpec {
+struct PageSource {
     QUrl url;
     QVariantMap properties;
 };
@@ -63,6 +63,6 @@ const RouteDefinition* byName(const QString& name);
 PageRoute routeForPath(const QString& path);
 
 // The page of a route object. Throws RouteError when the route is unknown or lacks its record.
-PageSpec pageFor(const PageRoute& route, QObject* owner);
+PageSource pageFor(const PageRoute& route, QObject* owner);
 
 } // namespace RouteTable

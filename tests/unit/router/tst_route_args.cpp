@@ -144,13 +144,13 @@ private slots:
     void pageProperties()
     {
         QObject owner;
-        const PageSpec create = RouteTable::pageFor(routes::CreatePassword("a@b.c", AuthFlow::signUp, "123456"), &owner);
+        const PageSource create = RouteTable::pageFor(routes::CreatePassword("a@b.c", AuthFlow::signUp, "123456"), &owner);
         QCOMPARE(create.properties.value("routeName").toString(), QString("CreatePassword"));
         const QVariantMap args = create.properties.value("routeArgs").toMap();
         QCOMPARE(args.keys(), (QStringList{"code", "email"}));
 
         QString chosen;
-        const PageSpec location = RouteTable::pageFor(
+        const PageSource location = RouteTable::pageFor(
             routes::PrivateServerLocation({"nyc1"}, "nyc1", [&chosen](const QString& c) { chosen = c; }), &owner);
         const QVariantMap loc = location.properties.value("routeArgs").toMap();
         QCOMPARE(loc.value("provider").toString(), QString("digitalOcean"));

@@ -112,6 +112,18 @@ private slots:
         const int id = AppDialog::showAppBottomSheet(router(), "Sheet", {});
         QTRY_VERIFY(shown("bottomSheetBody"));
         QCOMPARE(shown("bottomSheetBody")->height(), 0.75 * 800);
+
+        // Dragged down, it stops at 0.85 of its full height.
+        QPoint p(195, 800 - 600 + 20);
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, p);
+        for (int i = 0; i < 30; ++i) {
+            p.ry() += 10;
+            QTest::mouseMove(m_view.get(), p, 5);
+        }
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, p);
+        QCOMPARE(shown("bottomSheetBody")->height(), 0.85 * 0.75 * 800);
+        QVERIFY(router().entry(id));
+
         tapAt(QPoint(195, 50));
         QTRY_VERIFY(!shown("bottomSheetBody"));
         QVERIFY(!router().entry(id));
