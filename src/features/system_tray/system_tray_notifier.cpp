@@ -24,7 +24,14 @@ SystemTrayNotifier::SystemTrayNotifier(std::unique_ptr<TrayServices> services, s
     m_state.status = m_vpn->status();
     connect(m_vpn, &VpnNotifier::statusChanged, this, &SystemTrayNotifier::setStatus);
     // Seeds the routing mode and the selection; the catalogue arrives with its first change.
-    m_services->watch(*this);
+    // Without the holders behind them (start-up stopped before the store was open) the tray
+    // still offers what does not need them.
+    try {
+        m_services->watch(*this);
+    } catch (const std::exception& e) {
+        appLogger().warning(QStringLiteral("System tray cannot follow the settings and locations: ")
+                            + QString::fromUtf8(e.what()));
+    }
 
     try {
         m_icon->setUp();
