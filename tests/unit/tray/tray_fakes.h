@@ -58,6 +58,8 @@ struct TrayServiceLog {
     QStringList calls;
     std::optional<TraySelection> seedSelection;
     RoutingMode seedRouting = RoutingMode::full;
+    // The holders behind the services cannot be made (no store).
+    bool watchFails = false;
 };
 
 class FakeTrayServices : public TrayServices {
@@ -68,6 +70,8 @@ public:
     }
     void watch(SystemTrayNotifier& tray) override
     {
+        if (m->watchFails)
+            throw std::runtime_error("No service is registered for type LocalStorageService");
         tray.setRoutingMode(m->seedRouting);
         tray.setSelection(m->seedSelection);
     }

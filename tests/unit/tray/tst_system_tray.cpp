@@ -173,6 +173,22 @@ private slots:
         QCOMPARE(f.icon->popUps, 0);
     }
 
+    void trayWithoutItsHoldersStillWorks()
+    {
+        TestEnvironment env;
+        auto printer = std::make_shared<RecordingPrinter>();
+        setRootLogPrinter(printer);
+        TrayFixture f;
+        f.services->watchFails = true;
+        f.make();
+        QVERIFY(f.tray->isTrayAvailable());
+        QVERIFY(printer->has(LogLevel::Warning, QStringLiteral("System tray cannot follow the settings and locations: "
+                                                               "No service is registered for type LocalStorageService")));
+        QCOMPARE(f.icon->menusInstalled, 1);
+        f.tray->choose(itemOf(*f.tray, QStringLiteral("toggle")));
+        QTRY_COMPARE(f.tunnel.calls->calls, QStringList{"start"});
+    }
+
     void quitStopsTheTunnelRemovesTheIconAndExitsZero_data()
     {
         QTest::addColumn<VPNStatus>("status");
