@@ -12,25 +12,21 @@ Item {
     LayoutMirroring.enabled: RootViewState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    // A change between the light and the dark theme fades over 200 ms.
     Rectangle {
         objectName: "screenBackground"
         anchors.fill: parent
         color: Theme.scheme.screenBackground
-        Behavior on color {
-            ColorAnimation { duration: 200; easing.type: Easing.Linear }
-        }
     }
 
     Item {
         id: windowWrapper
-        // The window wrapper (hide on close, show from the tray) goes here.
+        // Becomes the window wrapper (WindowWrapper: a close request hides the window).
         objectName: "windowWrapper"
         anchors.fill: parent
 
         Item {
             id: trayWrapper
-            // The tray wrapper (icon and menu) goes here.
+            // Becomes the tray wrapper (SystemTrayWrapper: the tray icon and its menu).
             objectName: "trayWrapper"
             anchors.fill: parent
 
@@ -77,6 +73,13 @@ Item {
                 }
             }
         }
+    }
+
+    // A change between the light and the dark theme fades over 200 ms.
+    ThemeFade {
+        objectName: "themeFade"
+        anchors.fill: parent
+        z: 999
     }
 
     Item {

@@ -11,7 +11,8 @@
 
 namespace {
 // Written by the signal handler, read on the event loop: a signal handler may do nothing
-// but this async-signal-safe write.
+// but this async-signal-safe write. Non-blocking, so a burst of signals can never make the
+// handler wait on a full socket.
 int g_signalFds[2] = {-1, -1};
 
 void onTerminationSignal(int)
@@ -57,7 +58,7 @@ void ExitHandler::watchQuitRequests()
 
 void ExitHandler::watchTerminationSignals()
 {
-    if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0) {
+    if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0) {
         appLogger().warning(QStringLiteral("Could not watch for termination signals"));
         g_signalFds[0] = g_signalFds[1] = -1;
         return;

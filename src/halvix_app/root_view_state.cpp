@@ -54,6 +54,5 @@ void RootViewState::rebuild()
     m_themeMode = themeModeOf(setting.themeMode);
     m_theme->setMode(m_themeMode);
 
-    ++m_buildCount;
     emit rebuilt();
 }

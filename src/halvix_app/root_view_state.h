@@ -27,8 +27,6 @@ class RootViewState : public QObject {
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY rebuilt)
     // The busy overlay is shown (DialogExtensions::showLoadingDialog / hideLoadingDialog).
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // How many times the view was rebuilt from the settings.
-    Q_PROPERTY(int buildCount READ buildCount NOTIFY rebuilt)
 
 public:
     explicit RootViewState(QObject* parent = nullptr);
@@ -38,7 +36,6 @@ public:
     QString toolkitLocaleName() const { return m_toolkitLocaleName; }
     bool rightToLeft() const { return m_rightToLeft; }
     QString themeMode() const { return m_themeMode; }
-    int buildCount() const { return m_buildCount; }
     bool busy() const;
 
     // Persian, Arabic, Urdu and Pashto are written right to left.
@@ -59,5 +56,4 @@ private:
     QString m_toolkitLocaleName;
     bool m_rightToLeft = false;
     QString m_themeMode;
-    int m_buildCount = 0;
 };

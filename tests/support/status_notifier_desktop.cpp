@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 QStringList FakeStatusNotifierWatcher::items() const
 {
     QMutexLocker lock(&m_mutex);
@@ -59,16 +62,45 @@ StatusNotifierDesktop::~StatusNotifierDesktop()
         m_thread->wait();
         delete m_thread;
     }
-    if (m_xvfb.state() != QProcess::NotRunning) {
-        m_xvfb.terminate();
-        if (!m_xvfb.waitForFinished(3000))
-            m_xvfb.kill();
+    for (QProcess* p : {&m_xvfb, &m_bus}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(3000))
+            p->kill();
     }
+}
+
+namespace {
+// The helper processes end with the test, also when it crashes.
+void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+} // namespace
+
+bool StatusNotifierDesktop::startBus()
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        return false;
+    endWithParent(m_bus);
+    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!m_bus.waitForStarted(3000))
+        return false;
+    QByteArray address;
+    while (!address.contains('\n') && m_bus.waitForReadyRead(3000))
+        address += m_bus.readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    return true;
 }
 
 bool StatusNotifierDesktop::prepare()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (!startBus())
         return false;
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
@@ -76,6 +108,7 @@ bool StatusNotifierDesktop::prepare()
     for (int display = 90 + QCoreApplication::applicationPid() % 50; display < 200; ++display) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
             continue;
+        endWithParent(m_xvfb);
         m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x900x24")});
         if (!m_xvfb.waitForStarted(3000))

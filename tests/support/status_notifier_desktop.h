@@ -38,10 +38,11 @@ private:
     QStringList m_items;
 };
 
-// A desktop with a tray for tests: a private X server (Xvfb) and a status-notifier watcher
-// on the session bus, answered from a thread of its own so the program's blocking calls to
-// it are served. Call prepare() before the application object exists (it points Qt at the X
-// server) and start() after; both fail without Xvfb or a session bus.
+// A desktop with a tray for tests: a private X server (Xvfb), a private session bus (so that
+// tests running side by side never compete for the watcher's or the notification server's
+// name) and a status-notifier watcher on it, answered from a thread of its own so the
+// program's blocking calls to it are served. Call prepare() before the application object
+// exists (it points Qt at both) and start() after; both fail without Xvfb or dbus-daemon.
 class StatusNotifierDesktop {
 public:
     ~StatusNotifierDesktop();
@@ -64,7 +65,10 @@ public:
 
 private:
     class WatcherThread;
+    bool startBus();
+
     QProcess m_xvfb;
+    QProcess m_bus;
     WatcherThread* m_thread = nullptr;
     FakeStatusNotifierWatcher* m_watcher = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/common/app_assets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QIcon>
@@ -35,9 +36,22 @@ QIcon loadIcon(const QString& assetPath)
 QtTrayIcon::QtTrayIcon(QObject* parent)
     : TrayIcon(parent)
 {
+    // The icon and the menu are widgets: they must go while the application object exists,
+    // and the state holders outlive it.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        m_menu.reset();
+        m_icon.reset();
+    });
 }
 
-QtTrayIcon::~QtTrayIcon() = default;
+QtTrayIcon::~QtTrayIcon()
+{
+    if (!QCoreApplication::instance()) {
+        // Too late to delete widgets; the process is ending anyway.
+        (void)m_icon.release();
+        (void)m_menu.release();
+    }
+}
 
 void QtTrayIcon::setUp()
 {

@@ -6,7 +6,6 @@
 #include "features/vpn/vpn_notifier.h"
 #include "features/window/window_notifier.h"
 
-#include <QPromise>
 #include <QTimer>
 
 SystemTrayNotifier::SystemTrayNotifier()
@@ -25,7 +24,14 @@ SystemTrayNotifier::SystemTrayNotifier(std::unique_ptr<TrayServices> services, s
     m_state.status = m_vpn->status();
     connect(m_vpn, &VpnNotifier::statusChanged, this, &SystemTrayNotifier::setStatus);
     // Seeds the routing mode and the selection; the catalogue arrives with its first change.
-    m_services->watch(*this);
+    // Without the holders behind them (start-up stopped before the store was open) the tray
+    // still offers what does not need them.
+    try {
+        m_services->watch(*this);
+    } catch (const std::exception& e) {
+        appLogger().warning(QStringLiteral("System tray cannot follow the settings and locations: ")
+                            + QString::fromUtf8(e.what()));
+    }
 
     try {
         m_icon->setUp();
@@ -50,20 +56,20 @@ SystemTrayNotifier::~SystemTrayNotifier()
 void SystemTrayNotifier::setStatus()
 {
     m_state.status = m_vpn->status();
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
     TrayMenu::sortTrayLocations(locations);
     m_state.locations = std::move(locations);
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setSelection(std::optional<TraySelection> selection)
 {
     m_state.selection = std::move(selection);
-    updateTrayMenu();
+    scheduleUpdate();
 }
 
 void SystemTrayNotifier::setRoutingMode(RoutingMode mode)
@@ -71,7 +77,20 @@ void SystemTrayNotifier::setRoutingMode(RoutingMode mode)
     if (!m_building && mode == m_state.routingMode)
         return;
     m_state.routingMode = mode;
-    updateTrayMenu();
+    scheduleUpdate();
+}
+
+void SystemTrayNotifier::scheduleUpdate()
+{
+    // Changes that arrive together (a burst of status messages, a new catalogue with a new
+    // selection) give one rebuild with the latest state, after the events at hand.
+    if (m_building || m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updatePending = false;
+        updateTrayMenu();
+    }, Qt::QueuedConnection);
 }
 
 void SystemTrayNotifier::switchOff(const QString& warning)

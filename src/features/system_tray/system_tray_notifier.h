@@ -49,7 +49,8 @@ public:
     Q_INVOKABLE void quit();
     void setStopTimeoutForTesting(std::chrono::milliseconds timeout) { m_stopTimeout = timeout; }
 
-    // Changes the tray mirrors; each rebuilds the menu (the routing mode only when it differs).
+    // Changes the tray mirrors; each leads to a rebuild of the menu (the routing mode only
+    // when it differs), changes made together to one.
     void setCatalogue(QList<TrayLocation> locations);
     void setSelection(std::optional<TraySelection> selection);
     void setRoutingMode(RoutingMode mode);
@@ -65,6 +66,7 @@ private:
     SystemTrayNotifier();
 
     void setStatus();
+    void scheduleUpdate();
     void switchOff(const QString& warning);
     template <class Step>
     bool tryTray(const QString& platformWarning, Step step);
@@ -78,5 +80,6 @@ private:
     bool m_available = true;
     bool m_building = true;
     bool m_quitting = false;
+    bool m_updatePending = false;
     std::chrono::milliseconds m_stopTimeout = kStopTimeout;
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/theme.h"
 #include "features/setting/app_setting_notifier.h"
 #include "halvix_app/root_view_state.h"
+#include "halvix_app/theme_fade.h"
 #include "support/test_support.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QQmlProperty>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -30,6 +32,16 @@ Item {
 }
 )";
 
+// The same in a window of its own, as the program shows it.
+const QByteArray kWindowScene = R"(
+import QtQuick
+import Halvix
+Window {
+    width: 390; height: 800; visible: true
+    HalvixApp { objectName: "root"; anchors.fill: parent }
+}
+)";
+
 struct Fixture {
     TestEnvironment env;
     std::shared_ptr<LocalStorageService> storage = std::make_shared<LocalStorageService>();
@@ -39,7 +51,8 @@ struct Fixture {
     QQmlEngine engine;
     std::unique_ptr<QObject> scene;
 
-    explicit Fixture(const QString& storedLocale = QStringLiteral("en_US"), const QString& themeMode = "system")
+    explicit Fixture(const QString& storedLocale = QStringLiteral("en_US"), const QString& themeMode = "system",
+                     const QByteArray& sceneQml = kScene)
     {
         storage->init().waitForFinished();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
@@ -60,7 +73,7 @@ struct Fixture {
 
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(kScene, QUrl("qrc:/root_view_test.qml"));
+        component.setData(sceneQml, QUrl("qrc:/root_view_test.qml"));
         scene.reset(component.create());
         if (!scene)
             qWarning() << component.errors();
@@ -100,22 +113,25 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("rightToLeft");
-        QTest::newRow("Persian") << "fa_IR" << true;
-        QTest::newRow("Arabic") << "ar_EG" << true;
-        QTest::newRow("Urdu") << "ur_IN" << true;
-        QTest::newRow("Pashto") << "ps_AF" << true;
-        QTest::newRow("English") << "en_US" << false;
-        QTest::newRow("Turkmen") << "tk_TM" << false;
-        QTest::newRow("Chinese script") << "zh_Hant" << false;
+        QTest::addColumn<QString>("toolkitLocale");
+        QTest::newRow("Persian") << "fa_IR" << true << "fa_IR";
+        QTest::newRow("Arabic") << "ar_EG" << true << "ar_EG";
+        QTest::newRow("Urdu") << "ur_IN" << true << "ur_IN";
+        QTest::newRow("Pashto") << "ps_AF" << true << "ps_AF";
+        QTest::newRow("English") << "en_US" << false << "en_US";
+        QTest::newRow("Turkmen") << "tk_TM" << false << "tk_TM";
+        QTest::newRow("Chinese script") << "zh_Hant" << false << "zh_Hant";
     }
     void rightToLeftLanguages()
     {
         QFETCH(QString, locale);
         QFETCH(bool, rightToLeft);
+        QFETCH(QString, toolkitLocale);
         Fixture f(locale);
         QVERIFY(f.scene);
         auto* state = StateContainer::instance().read<RootViewState>();
         QCOMPARE(state->rightToLeft(), rightToLeft);
+        QCOMPARE(state->toolkitLocaleName(), toolkitLocale);
         QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         // Anchored layout inside the root view is mirrored; the busy overlay never is.
         QQmlProperty routeMirror(f.item("routeHost"), "LayoutMirroring.enabled", qmlContext(f.item("routeHost")));
@@ -149,6 +165,40 @@ private slots:
         QCOMPARE(f.titleBar.last(), dark);
     }
 
+    void themeChangeFadesFromTheOldFrame_data()
+    {
+        QTest::addColumn<bool>("fromSettings");
+        QTest::newRow("stored mode") << true;
+        QTest::newRow("desktop brightness") << false;
+    }
+    void themeChangeFadesFromTheOldFrame()
+    {
+        QFETCH(bool, fromSettings);
+        Fixture f(QStringLiteral("en_US"), "system", kWindowScene);
+        auto* window = qobject_cast<QQuickWindow*>(f.scene.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* fade = window->findChild<ThemeFade*>("themeFade");
+        QVERIFY(fade);
+        QVERIFY(!fade->isVisible());
+
+        if (fromSettings)
+            f.settings->setThemeMode("dark");
+        else
+            f.theme->setSystemDark(true);
+        QVERIFY(f.theme->dark());
+        QVERIFY(fade->fading());
+        QVERIFY(fade->isVisible());
+        // The frame over the view is the light one; the view beneath is already dark.
+        QCOMPARE(fade->frame().pixelColor(5, 5), QColor(0xF8, 0xFA, 0xFB));
+        QTRY_VERIFY_WITH_TIMEOUT(!fade->isVisible(), 2000);
+        QVERIFY(!fade->fading());
+
+        // A mode change that keeps the brightness does not fade.
+        f.settings->setThemeMode("dark");
+        QVERIFY(!fade->fading());
+    }
+
     void desktopBrightnessReachesTheSettings()
     {
         Fixture f;
@@ -173,8 +223,15 @@ private slots:
         // From the inside out: translation, scaler, tray, window; the busy overlay over all.
         const QStringList chain{"routeHost", "translationWrapper", "screenScaler", "trayWrapper", "windowWrapper",
                                 "root"};
+        auto isInside = [](QQuickItem* inner, QQuickItem* outer) {
+            for (QQuickItem* p = inner ? inner->parentItem() : nullptr; p; p = p->parentItem())
+                if (p == outer)
+                    return true;
+            return false;
+        };
         for (int i = 0; i + 1 < chain.size(); ++i)
-            QCOMPARE(f.item(qPrintable(chain[i]))->parentItem(), f.item(qPrintable(chain[i + 1])));
+            QVERIFY2(isInside(f.item(qPrintable(chain[i])), f.item(qPrintable(chain[i + 1]))), qPrintable(chain[i]));
+        QVERIFY(!isInside(f.item("windowWrapper"), f.item("trayWrapper")));
         QQuickItem* overlay = f.item("busyOverlayHost");
         QCOMPARE(overlay->parentItem(), f.item("root"));
         QVERIFY(overlay->z() > f.item("windowWrapper")->z());
@@ -183,7 +240,7 @@ private slots:
         QCOMPARE(f.theme->viewSize(), QSizeF(390, 800));
         // The router's first page is shown inside the wrappers.
         QVERIFY(f.item("routeStack"));
-        QCOMPARE(f.item("routeStack")->parentItem(), f.item("routeHost"));
+        QVERIFY(isInside(f.item("routeStack"), f.item("routeHost")));
     }
 
     void busyOverlayAndSnackBarsFromAnyScreen()

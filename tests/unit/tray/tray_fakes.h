@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/desktop/desktop_window.h"
 #include "core/services/logging/logger.h"
 #include "features/system_tray/system_tray_notifier.h"
 #include "features/system_tray/tray_icon.h"
@@ -57,6 +58,8 @@ struct TrayServiceLog {
     QStringList calls;
     std::optional<TraySelection> seedSelection;
     RoutingMode seedRouting = RoutingMode::full;
+    // The holders behind the services cannot be made (no store).
+    bool watchFails = false;
 };
 
 class FakeTrayServices : public TrayServices {
@@ -67,6 +70,8 @@ public:
     }
     void watch(SystemTrayNotifier& tray) override
     {
+        if (m->watchFails)
+            throw std::runtime_error("No service is registered for type LocalStorageService");
         tray.setRoutingMode(m->seedRouting);
         tray.setSelection(m->seedSelection);
     }

@@ -50,27 +50,36 @@ private slots:
         QVERIFY(!hasItem(*f.tray, QStringLiteral("select_location")));
 
         f.tunnel.post(VPNStatus::connected);
-        QCOMPARE(f.icon->icon, QStringLiteral("assets/images/tray_dark_connected.png"));
+        QTRY_COMPARE(f.icon->icon, QStringLiteral("assets/images/tray_dark_connected.png"));
         QCOMPARE(f.icon->menusInstalled, 2);
 
         f.tray->setCatalogue({berlin()});
-        QVERIFY(hasItem(*f.tray, QStringLiteral("location_de-ber")));
+        QTRY_COMPARE(f.icon->menusInstalled, 3);
         QCOMPARE(itemOf(*f.tray, QStringLiteral("location_de-ber")).iconPath, QStringLiteral("assets/images/flags/de.png"));
-        QCOMPARE(f.icon->menusInstalled, 3);
 
         TraySelection s;
         s.serverType = QStringLiteral("halvixLocation");
         s.displayName = QStringLiteral("Germany - Berlin");
         s.countryCode = QStringLiteral("de");
         f.tray->setSelection(s);
+        QTRY_COMPARE(f.icon->menusInstalled, 4);
         QCOMPARE(itemOf(*f.tray, QStringLiteral("current_location")).label, QStringLiteral("\U0001F1E9\U0001F1EA Germany - Berlin"));
-        QCOMPARE(f.icon->menusInstalled, 4);
 
         // Only a change of the routing mode rebuilds.
         f.tray->setRoutingMode(RoutingMode::smart);
+        QTest::qWait(20);
         QCOMPARE(f.icon->menusInstalled, 4);
         f.tray->setRoutingMode(RoutingMode::full);
-        QCOMPARE(f.icon->menusInstalled, 5);
+        QTRY_COMPARE(f.icon->menusInstalled, 5);
+        QVERIFY(itemOf(*f.tray, QStringLiteral("full_tunnel")).checked);
+
+        // A burst of changes gives one rebuild with the latest state.
+        for (int i = 0; i < 100; ++i)
+            f.tunnel.post(i % 2 ? VPNStatus::connecting : VPNStatus::disconnected);
+        QTRY_COMPARE(f.icon->menusInstalled, 6);
+        QTest::qWait(20);
+        QCOMPARE(f.icon->menusInstalled, 6);
+        QVERIFY(itemOf(*f.tray, QStringLiteral("toggle")).disabled);
         QVERIFY(itemOf(*f.tray, QStringLiteral("full_tunnel")).checked);
     }
 
@@ -107,6 +116,7 @@ private slots:
         f.make();
         f.tunnel.post(status);
         f.tray->setCatalogue({berlin()});
+        QTRY_VERIFY(hasItem(*f.tray, QStringLiteral("location_de-ber")));
 
         f.tray->choose(itemOf(*f.tray, key));
         QTRY_COMPARE(f.tunnel.calls->calls, tunnelCalls);
@@ -122,6 +132,7 @@ private slots:
         f.tunnel.calls->connectAnswer = std::unexpected(Failure{QStringLiteral("x"), QStringLiteral("No route")});
         f.make();
         f.tray->setCatalogue({berlin()});
+        QTRY_VERIFY(hasItem(*f.tray, QStringLiteral("location_de-ber")));
         f.tray->choose(itemOf(*f.tray, QStringLiteral("location_de-ber")));
         QTRY_VERIFY(printer->has(LogLevel::Error, QStringLiteral("Failed to connect: No route")));
         QVERIFY(f.services->calls.isEmpty());
@@ -156,9 +167,26 @@ private slots:
         // No further updates; the icon's mouse presses are ignored.
         f.icon->failUpdate = TrayIconLog::Failure::none;
         f.tunnel.post(VPNStatus::connected);
+        QTest::qWait(20);
         f.tray->onTrayIconRightMouseDown();
         QCOMPARE(f.icon->menusInstalled, 0);
         QCOMPARE(f.icon->popUps, 0);
+    }
+
+    void trayWithoutItsHoldersStillWorks()
+    {
+        TestEnvironment env;
+        auto printer = std::make_shared<RecordingPrinter>();
+        setRootLogPrinter(printer);
+        TrayFixture f;
+        f.services->watchFails = true;
+        f.make();
+        QVERIFY(f.tray->isTrayAvailable());
+        QVERIFY(printer->has(LogLevel::Warning, QStringLiteral("System tray cannot follow the settings and locations: "
+                                                               "No service is registered for type LocalStorageService")));
+        QCOMPARE(f.icon->menusInstalled, 1);
+        f.tray->choose(itemOf(*f.tray, QStringLiteral("toggle")));
+        QTRY_COMPARE(f.tunnel.calls->calls, QStringList{"start"});
     }
 
     void quitStopsTheTunnelRemovesTheIconAndExitsZero_data()
@@ -256,7 +284,7 @@ private slots:
         window.close();
         f.icon->failUpdate = TrayIconLog::Failure::platform;
         f.tunnel.post(VPNStatus::connected);
-        QVERIFY(!f.tray->isTrayAvailable());
+        QTRY_VERIFY(!f.tray->isTrayAvailable());
         QVERIFY(window.isVisible());
         window.close();
         QTest::qWait(50);

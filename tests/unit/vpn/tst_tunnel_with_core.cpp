@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "unit/vpn/fake_tunnel_services.h"
 
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -39,13 +40,6 @@ public:
 private:
     HalvixService* m_facade;
 };
-
-Json status(const char* s, const char* error = nullptr)
-{
-    return Json{{"status", s}, {"error", error ? Json(error) : Json(nullptr)}};
-}
-
-Json post(const Json& message, int afterMs) { return Json{{"port", "status"}, {"message", message}, {"afterMs", afterMs}}; }
 
 // A scenario file for the simulated core while the object lives.
 class Scenario {
@@ -99,6 +93,7 @@ struct CoreFixture {
 } // namespace
 
 Q_DECLARE_METATYPE(VPNStatus)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestTunnelWithCore : public QObject {
     Q_OBJECT
@@ -122,52 +117,53 @@ private slots:
         QVERIFY(f.seen.contains(VPNStatus::disconnecting));
     }
 
+    // The scenario files beside this test script each way; they also serve to try the
+    // program by hand: HALVIX_SIM_SCENARIO=<file> scripts/run.
     void everyWayTheCoreReports_data()
     {
-        QTest::addColumn<QByteArray>("posts");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<VPNStatus>("finalStatus");
         QTest::addColumn<QList<int>>("notifications");
+        QTest::addColumn<std::optional<QString>>("errorText");
 
-        const auto script = [](std::initializer_list<Json> messages) {
-            Json posts = Json::array();
-            int after = 0;
-            for (const Json& m : messages)
-                posts.push_back(post(m, after += 20));
-            return QByteArray::fromStdString(posts.dump());
-        };
+        const std::optional<QString> none;
         QTest::newRow("connection fails with an error")
-            << script({status("connecting"), status("error", "dial tcp: timeout")}) << VPNStatus::error << QList<int>{};
-        QTest::newRow("attempt cancelled")
-            << script({status("connecting"), status("disconnected")}) << VPNStatus::disconnected << QList<int>{};
+            << "tunnel-connect-fails.json" << VPNStatus::error << QList<int>{} << std::optional<QString>("dial tcp: i/o timeout");
+        QTest::newRow("attempt cancelled") << "tunnel-connect-cancelled.json" << VPNStatus::disconnected << QList<int>{} << none;
         QTest::newRow("permission missing")
-            << script({status("connecting"), status("MissingPermission", "no permission")}) << VPNStatus::disconnected
-            << QList<int>{};
+            << "tunnel-permission-missing.json" << VPNStatus::disconnected << QList<int>{}
+            << std::optional<QString>("the tunnel device cannot be created");
         QTest::newRow("tunnel drops after connecting")
-            << script({status("connecting"), status("connected"), status("disconnected")}) << VPNStatus::disconnected
-            << QList<int>{1001, 1002};
-        QTest::newRow("error, then recovered")
-            << script({status("connecting"), status("error"), status("connected")}) << VPNStatus::connected
-            << QList<int>{1001};
-        QTest::newRow("error, then down")
-            << script({status("connecting"), status("error"), status("disconnected")}) << VPNStatus::disconnected
-            << QList<int>{1002};
+            << "tunnel-drops-after-connecting.json" << VPNStatus::disconnected << QList<int>{1001, 1002} << none;
+        QTest::newRow("error, then recovered") << "tunnel-recovers-from-error.json" << VPNStatus::connected << QList<int>{1001} << none;
+        QTest::newRow("error, then down") << "tunnel-error-then-down.json" << VPNStatus::disconnected << QList<int>{1002} << none;
         QTest::newRow("unknown status reads as disconnected")
-            << script({status("connecting"), status("connected"), status("hibernating")}) << VPNStatus::disconnected
-            << QList<int>{1001, 1002};
+            << "tunnel-unknown-status.json" << VPNStatus::disconnected << QList<int>{1001, 1002} << none;
     }
 
     void everyWayTheCoreReports()
     {
-        QFETCH(QByteArray, posts);
+        QFETCH(QString, file);
         QFETCH(VPNStatus, finalStatus);
         QFETCH(QList<int>, notifications);
-        Scenario s(Json{{"functions", {{"startVPN", {{"answer", ""}, {"posts", Json::parse(posts.toStdString())}}}}}});
+        QFETCH(std::optional<QString>, errorText);
+        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/scenarios/") + file;
+        QVERIFY(QFileInfo::exists(path));
+        qputenv("HALVIX_SIM_SCENARIO", path.toUtf8());
         CoreFixture f;
-        QVERIFY(awaitOnUiThread(f.vpn->startVPN()).has_value());
-        QTRY_COMPARE(f.calls->notifications.size(), notifications.size());
+
+        // The same runs through a start on the automatic location and a chosen server.
+        const bool viaServer = QTest::currentDataTag() == QLatin1String("error, then recovered");
+        const Result<QString> asked = viaServer
+            ? awaitOnUiThread(f.vpn->connectToServer(ServerLocationType::halvixLocation, QStringLiteral("de-ber-1")))
+            : awaitOnUiThread(f.vpn->startVPN());
+        QVERIFY(asked.has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(f.seen.size() >= 1 && f.vpn->status() == finalStatus && f.notificationIds() == notifications, true, 3000);
         QTest::qWait(150);
         QCOMPARE(f.vpn->status(), finalStatus);
         QCOMPARE(f.notificationIds(), notifications);
+        QCOMPARE(f.statuses->value().value().error, errorText);
+        qunsetenv("HALVIX_SIM_SCENARIO");
     }
 };
 

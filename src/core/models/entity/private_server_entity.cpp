@@ -1,8 +1,7 @@
 #include "core/models/entity/private_server_entity.h"
 
 #include "core/services/logging/logger.h"
-
-#include <QRegularExpression>
+#include "core/utils/location_parsing.h"
 
 namespace {
 QString textOf(const nlohmann::ordered_json& json, const char* key)
@@ -26,13 +25,6 @@ QString textFormOf(const nlohmann::ordered_json& json, const char* key)
     return QString::fromStdString(it->dump());
 }
 
-// The two capital letters of the first "[XX]" in a cloud region label.
-QString countryCodeIn(const QString& location)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\[([A-Z]{2})\\]"));
-    const QRegularExpressionMatch m = pattern.match(location);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 } // namespace
 
 PrivateServerEntity PrivateServerEntity::fromJson(const nlohmann::ordered_json& json)
@@ -46,7 +38,7 @@ PrivateServerEntity PrivateServerEntity::fromJson(const nlohmann::ordered_json& 
         s.serverLocationName = textOf(json, "location");
         s.protocol = textOf(json, "protocol");
         try {
-            s.serverCountryCode = json.contains("location") ? countryCodeIn(s.serverLocationName) : QString();
+            s.serverCountryCode = json.contains("location") ? LocationParsing::countryCode(s.serverLocationName) : QString();
         } catch (const std::exception& e) {
             appLogger().error(QStringLiteral("Error extracting country code: ") + QString::fromUtf8(e.what()));
             s.serverCountryCode.clear();
