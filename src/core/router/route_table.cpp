@@ -48,13 +48,20 @@ RouteDefinition withArgs(const char* path, const char* name, std::function<std::
             placeholderPage()};
 }
 
+// A route whose page is built: its QML file under the module's resource root.
+RouteDefinition withPage(RouteDefinition def, const char* qml)
+{
+    def.page = QUrl(QStringLiteral("qrc:/qt/qml/Halvix/") + QLatin1String(qml));
+    return def;
+}
+
 const QString kDigitalOcean = enumName(CloudProvider::digitalOcean);
 
 QList<RouteDefinition> build()
 {
     using P = RoutePresentation;
     return {
-        plain("/", "Home"),
+        withPage(plain("/", "Home"), "features/home/HomeScreen.qml"),
         plain("/setting", "Setting", P::slideLeftToRight),
         plain("/language", "Language"),
         withArgs<ReportIssueArgs>("/report-issue", "ReportIssue", defaultsOf<ReportIssueArgs>(),
@@ -68,7 +75,8 @@ QList<RouteDefinition> build()
         plain("/logs", "Logs"),
         plain("/support", "Support"),
         plain("/follow-us", "FollowUs"),
-        plain("/server-selection", "ServerSelection"),
+        withPage(plain("/server-selection", "ServerSelection"),
+                 "features/vpn/server_selection/ServerSelectionScreen.qml"),
         withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
                                [](const AddEmailArgs& a, QObject*) {
                                    return QVariantMap{{"authFlow", enumName(a.authFlow)}, {"password", opt(a.password)}};
