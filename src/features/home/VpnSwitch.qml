@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import Halvix
 
 // The big connect switch. On exactly while connected; while connecting or disconnecting the
 // knob spins and cannot be used. The track colour follows the tunnel state.
-T.AbstractButton {
+Item {
     id: root
 
     required property HomeScreenModel home
@@ -19,19 +18,25 @@ T.AbstractButton {
     Accessible.checked: value
     Accessible.name: I18n.tr("vpn_status")
 
-    // A tap beside the knob, or a drag to the other side, moves the switch there.
-    onClicked: {
-        const position = knobArea.lastX > width / 2
-        if (position !== value)
-            home.switchMoved(position)
-    }
-
-    background: Rectangle {
+    Rectangle {
         objectName: "vpn.track"
+        anchors.fill: parent
         radius: height / 2
         // connected, disconnected, connecting, disconnecting, error
         color: [Theme.colors.statusInfoBorder, Theme.scheme.switchInactive, Theme.scheme.switchInactive,
                 Theme.colors.textTertiary, Theme.colors.textTertiary][root.status]
+    }
+
+    // A tap on the half the knob is not on moves the switch there.
+    MouseArea {
+        objectName: "vpn.track.tapArea"
+        anchors.fill: parent
+        enabled: root.enabled
+        onClicked: (mouse) => {
+            const position = mouse.x > width / 2
+            if (position !== root.value)
+                root.home.switchMoved(position)
+        }
     }
 
     Rectangle {
@@ -60,13 +65,4 @@ T.AbstractButton {
         }
     }
 
-    // Remembers where the press was, to tell which half was tapped.
-    MouseArea {
-        id: knobArea
-        property real lastX: 0
-        anchors.fill: parent
-        z: -1
-        enabled: root.enabled
-        onPressed: (mouse) => { lastX = mouse.x; mouse.accepted = false }
-    }
 }

@@ -25,7 +25,8 @@ public:
     }
     void saveUser(const UserResponse& user) override
     {
-        sl().get<LocalStorageService>()->saveUser(UserMapper::toEntity(user));
+        if (sl().isRegistered<LocalStorageService>())
+            sl().get<LocalStorageService>()->saveUser(UserMapper::toEntity(user));
     }
 
     AppSetting settings() override { return settingsHolder()->state(); }

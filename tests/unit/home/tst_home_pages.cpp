@@ -7,6 +7,7 @@
 #include "features/home/app_event_notifier.h"
 #include "features/home/feature_flag_notifier.h"
 #include "features/home/home_notifier.h"
+#include "features/setting/app_setting_notifier.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
 #include "support/test_support.h"
@@ -15,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -104,6 +106,73 @@ private slots:
 
         reportStatus(VPNStatus::error);
         QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
+    }
+
+    void consentDialogAsksOnceAndPassesTheAnswer()
+    {
+        // The page's own model reads the program's settings holder; the core accepts the answer.
+        auto dependencies = AppSettingNotifier::Dependencies::fromProgram();
+        QList<bool> told;
+        dependencies.updateTelemetryEvents = [&told](bool consent) {
+            told << consent;
+            return QtFuture::makeReadyFuture(Result<void>());
+        };
+        auto* settings = new AppSettingNotifier(dependencies);
+        StateContainer::instance().overrideWith(settings);
+        settings->setOnboardingCompleted();
+        settings->setSuccessfulConnection();
+        AppRouter& router = *sl().get<AppRouter>();
+        const size_t entries = router.entries().size();
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        m_home->flagCalls.at(0).answer(QStringLiteral(R"({"otel.metrics":true,"otel.traces":"yes"})"));
+        settle();
+
+        QCOMPARE(router.entries().size(), entries + 1);
+        const StackEntry dialog = router.entries().back();
+        QCOMPARE(dialog.kind, StackEntryKind::dialog);
+        QVERIFY(settings->telemetryDialogDismissed()); // before any answer
+
+        router.runAction(dialog.id, 1); // "allow"
+        settle();
+        QCOMPARE(router.entries().size(), entries);
+        QVERIFY(settings->telemetryConsent());
+        QCOMPARE(told, QList<bool>{true});
+    }
+
+    void switchAnswersTapsOnTheKnobAndTheOtherHalf_data()
+    {
+        QTest::addColumn<double>("xFraction");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("knob") << 0.25 << "VPN Switch tapped";
+        QTest::newRow("other half") << 0.8 << "VPN Switch changed to: true";
+    }
+
+    void switchAnswersTapsOnTheKnobAndTheOtherHalf()
+    {
+        QFETCH(double, xFraction);
+        QFETCH(QString, log);
+        auto logs = recordLogs();
+        auto tunnel = installFakeTunnel();
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        auto* item = qobject_cast<QQuickItem*>(page.get());
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QQuickItem* sw = find(page, "vpn.switch.disconnected");
+        QVERIFY(sw);
+        const QPointF at = sw->mapToScene(QPointF(sw->width() * xFraction, sw->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint());
+        settle();
+        QCOMPARE(tunnel->calls, QStringList{"startVPN"});
+        QVERIFY(logs->contains(log));
+        item->setParentItem(nullptr);
     }
 
     void selectionShowsTheCatalogueWithoutTabs()
