@@ -62,7 +62,7 @@ StatusNotifierDesktop::~StatusNotifierDesktop()
         m_thread->wait();
         delete m_thread;
     }
-    for (QProcess* p : {&m_xvfb, &m_bus}) {
+    for (QProcess* p : {&m_trayer, &m_xvfb, &m_bus}) {
         if (p->state() == QProcess::NotRunning)
             continue;
         p->terminate();
@@ -137,6 +137,18 @@ bool StatusNotifierDesktop::start()
     m_thread->ready.acquire();
     m_watcher = m_thread->watcher;
     return m_watcher != nullptr;
+}
+
+bool StatusNotifierDesktop::startXEmbedTray()
+{
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty())
+        return false;
+    endWithParent(m_trayer);
+    m_trayer.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                            QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"),
+                            QStringLiteral("120"), QStringLiteral("--height"), QStringLiteral("24")});
+    return m_trayer.waitForStarted(3000);
 }
 
 std::optional<StatusNotifierDesktop::Item> StatusNotifierDesktop::lastItem() const

@@ -49,6 +49,9 @@ public:
 
     bool prepare();
     bool start();
+    // Instead of start(): an X11 system tray (XEmbed) from Debian's trayer panel, for the
+    // desktops without a status-notifier host.
+    bool startXEmbedTray();
     FakeStatusNotifierWatcher* watcher() const { return m_watcher; }
 
     // An item as the panel sees it, reached by asynchronous calls while the event loop runs.
@@ -69,6 +72,7 @@ private:
 
     QProcess m_xvfb;
     QProcess m_bus;
+    QProcess m_trayer;
     WatcherThread* m_thread = nullptr;
     FakeStatusNotifierWatcher* m_watcher = nullptr;
 };

@@ -122,6 +122,8 @@ void QtTrayIcon::setIcon(const QString& assetPath)
         tray->show();
 }
 
+QRect QtTrayIcon::iconGeometry() const { return m_icon ? m_icon->geometry() : QRect(); }
+
 void QtTrayIcon::setToolTip(const QString& text) { icon()->setToolTip(text); }
 
 void QtTrayIcon::popUpMenu()

@@ -3,6 +3,7 @@
 #include "features/system_tray/tray_icon.h"
 
 #include <QPointer>
+#include <QRect>
 #include <memory>
 
 class QMenu;
@@ -25,6 +26,8 @@ public:
 
     // The installed menu; for tests.
     QMenu* menu() const { return m_menu.get(); }
+    // Where the panel shows the icon (empty where the panel does not say).
+    QRect iconGeometry() const;
 
 private:
     void fill(QMenu* menu, const QList<TrayMenuItem>& items);
