@@ -48,6 +48,9 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
+        // The stack's mechanics are tested under a page that is still a plain one; the home
+        // page is a full screen with holders of its own.
+        router().resetTo({routes::Support()});
         m_view = std::make_unique<QQuickView>();
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(390, 800);
@@ -55,7 +58,7 @@ private slots:
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(shown("routePlaceholder_Home"));
+        QTRY_VERIFY(shown("routePlaceholder_Support"));
     }
     void cleanup()
     {
