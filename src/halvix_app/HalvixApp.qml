@@ -18,15 +18,13 @@ Item {
         color: Theme.scheme.screenBackground
     }
 
-    Item {
+    WindowWrapper {
         id: windowWrapper
-        // Becomes the window wrapper (WindowWrapper: a close request hides the window).
         objectName: "windowWrapper"
         anchors.fill: parent
 
-        Item {
+        SystemTrayWrapper {
             id: trayWrapper
-            // Becomes the tray wrapper (SystemTrayWrapper: the tray icon and its menu).
             objectName: "trayWrapper"
             anchors.fill: parent
 

@@ -29,7 +29,6 @@ class RootViewState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    explicit RootViewState(QObject* parent = nullptr);
     RootViewState(AppSettingNotifier* settings, Theme* theme, QObject* parent = nullptr);
 
     QString localeCode() const { return m_localeCode; }
@@ -48,6 +47,8 @@ signals:
     void busyChanged();
 
 private:
+    // Made by the container on first use, over the program's holders.
+    explicit RootViewState(QObject* parent = nullptr);
     void rebuild();
 
     AppSettingNotifier* m_settings;

@@ -60,8 +60,6 @@ public:
         static Dependencies fromProgram();
     };
 
-    // Builds the state from the store (the first use of the holder).
-    explicit AppSettingNotifier(QObject* parent = nullptr);
     explicit AppSettingNotifier(Dependencies dependencies, QObject* parent = nullptr);
     ~AppSettingNotifier() override;
 
@@ -113,6 +111,9 @@ signals:
     void settingChanged();
 
 private:
+    // Builds the state from the store (the first use of the holder, made by the container).
+    explicit AppSettingNotifier(QObject* parent = nullptr);
+
     void build();
     void update(const std::function<void(AppSetting&)>& change);
     void detectEnvironmentFromFile();

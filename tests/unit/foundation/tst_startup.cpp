@@ -1,11 +1,13 @@
 #include "core/common/app_assets.h"
 #include "core/common/app_secrets.h"
 #include "core/common/service_locator.h"
+#include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
 #include "core/services/logging/logger.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
 #include "halvix/feature_flags.h"
+#include "features/window/window_notifier.h"
 #include "halvix_app/startup.h"
 #include "support/test_support.h"
 
@@ -87,8 +89,10 @@ private slots:
         QCOMPARE(window->maximumSize(), QSize(390, 800));
         QCOMPARE(window->title(), QString());
 
-        // Take over the close request the way the tray does, so the test keeps running.
-        QObject::disconnect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, nullptr);
+        // The close request goes to its listeners instead of closing the window. Take them
+        // away (the window holder and start-up's quit), so the test keeps running.
+        StateContainer::instance().read<WindowNotifier>()->detach();
+        QObject::disconnect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, nullptr, nullptr);
         QSignalSpy closeRequests(&DesktopWindow::instance(), &DesktopWindow::closeRequested);
         window->close();
         QCOMPARE(closeRequests.size(), 1);
