@@ -3,6 +3,8 @@
 #include "core/common/service_locator.h"
 #include "core/deeplink/deep_link_handler.h"
 #include "core/extensions/snack_bar_service.h"
+#include "core/router/app_router.h"
+#include "core/widgets/kit_navigation.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix_app/exit_handler.h"
 
@@ -52,6 +54,15 @@ void start(QQuickWindow* window)
                          [](const QString& message) { SnackBarExtensions::showSnackBar(message); });
         deepLinks->initDeepLinks(window);
     }
+    // The kit's back buttons ask for a pop; the router closes its top page when there is one
+    // below it.
+    static QMetaObject::Connection backButtons;
+    if (!backButtons && sl().isRegistered<AppRouter>())
+        backButtons = QObject::connect(KitNavigation::instance(), &KitNavigation::popRequested, qApp, [] {
+            auto router = sl().get<AppRouter>();
+            if (router->canPop())
+                router->pop();
+        });
     static QPointer<ExitHandler> exitHandler;
     if (!exitHandler)
         exitHandler = installExitHandler(qApp);

@@ -20,5 +20,7 @@ signals:
     void popRequested();
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside: QML would otherwise make its own instance,
+    // which the router never hears.
+    KitNavigation() = default;
 };

@@ -3,6 +3,7 @@
 #include "core/router/app_router.h"
 #include "core/router/censored_dialog.h"
 #include "core/localization/i18n.h"
+#include "core/widgets/kit_setup.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>
@@ -52,6 +53,7 @@ private slots:
         // page is a full screen with holders of its own.
         router().resetTo({routes::Support()});
         m_view = std::make_unique<QQuickView>();
+        installKit(*m_view->engine());
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
         m_view->resize(390, 800);
         m_view->setSource(QUrl("qrc:/qt/qml/Halvix/halvix_app/RouteStack.qml"));
@@ -249,7 +251,7 @@ private slots:
         QVERIFY(!shown("appAlertDialog"));
 
         AppDialog::errorDialog(router(), "T", "C");
-        router().resetTo({routes::Home(), routes::ReportIssue("#abc")});
+        router().resetTo({routes::Support(), routes::ReportIssue("#abc")});
         QTRY_VERIFY(shown("routePlaceholder_ReportIssue"));
         QTRY_VERIFY(!find("appAlertDialog"));
         QCOMPARE(find("routeStackView")->property("depth").toInt(), 2);
