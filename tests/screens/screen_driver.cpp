@@ -1,0 +1,172 @@
+// Renders the program's home screen in each tunnel state and its server selection screen to
+// PNG. Each screen is a fresh run of the real program on the simulated core, on a private X
+// server and session bus with a status-notifier panel; it is brought to its state as a user
+// would: the tray menu's connect row, and clicks in the window.
+//   screen_driver --out DIR [--dark]
+#include "core/common/app_assets.h"
+#include "core/localization/i18n.h"
+#include "core/localization/localization.h"
+#include "integration/e2e/program_run.h"
+#include "support/status_notifier_desktop.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Shot {
+    const char* name;
+    QByteArray scenario;
+    bool connect = false;      // switch on from the tray menu
+    bool openSelection = false; // tap the location tile
+    int settleMs = 1500;       // after the last step, for the core's posts and the animations
+};
+
+QByteArray scenarioFile(const char* name)
+{
+    QFile f(QStringLiteral(HALVIX_SCENARIO_DIR "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A dark desktop palette, as the desktop's own settings file states it.
+const char kDarkPalette[] = R"([Colors:Window]
+BackgroundNormal=32,33,36
+ForegroundNormal=230,230,230
+[Colors:View]
+BackgroundNormal=24,25,28
+ForegroundNormal=230,230,230
+[Colors:Button]
+BackgroundNormal=45,46,50
+ForegroundNormal=230,230,230
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=255,255,255
+)";
+
+// Waits while the event loop runs until `done` holds or `ms` have passed.
+template <typename F>
+bool waitFor(F done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Clicks at a point of the window, in its own coordinates (it opens at 390 by 800).
+void clickAt(const QString& window, int x, int y)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, const QString& out)
+{
+    TestEnvironment env;
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    extra.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    if (dark) {
+        // The program follows the desktop's palette when no theme is stored.
+        QDir().mkpath(env.home() + QStringLiteral("/config"));
+        QFile globals(env.home() + QStringLiteral("/config/kdeglobals"));
+        if (!globals.open(QIODevice::WriteOnly))
+            return false;
+        globals.write(kDarkPalette);
+        globals.close();
+        extra.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        extra.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+    }
+    ProgramRun run(shot.scenario, extra);
+    if (!run.process().waitForStarted(10000))
+        return false;
+    const QString pid = QString::number(run.process().processId());
+
+    QString window;
+    std::optional<TrayMenu> menu;
+    std::optional<MenuRow> toggle;
+    const bool up = waitFor([&] {
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                     .section(u'\n', 0, 0);
+        menu = ProgramRun::trayMenu(desktop);
+        toggle = menu ? menu->row(i18n(QStringLiteral("connect"))) : std::nullopt;
+        return !window.isEmpty() && toggle.has_value();
+    }, 60000);
+    if (!up) {
+        qWarning("screen_driver: %s: the program did not come up", shot.name);
+        return false;
+    }
+    QTest::qWait(2000);
+    // A first start shows the introduction; its back button leads to the home screen.
+    clickAt(window, 36, 36);
+    QTest::qWait(1000);
+    if (shot.connect)
+        menu->click(*toggle);
+    if (shot.openSelection)
+        clickAt(window, 195, 690);
+    // The pointer leaves the window so that no row shows its hover colour.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    QTest::qWait(shot.settleMs);
+
+    const QPixmap image = QGuiApplication::primaryScreen()->grabWindow(window.toULongLong());
+    const QString path = QStringLiteral("%1/%2_%3.png").arg(out, QLatin1String(shot.name),
+                                                            dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    const bool saved = image.save(path);
+    if (auto quit = menu->row(i18n(QStringLiteral("quit"))))
+        menu->click(*quit);
+    waitFor([&] { return run.process().state() == QProcess::NotRunning; }, 15000);
+    if (saved)
+        qInfo("screen_driver: %s", qPrintable(path));
+    return saved;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    StatusNotifierDesktop desktop;
+    if (!desktop.prepare()) {
+        qWarning("screen_driver: needs Xvfb and dbus-daemon");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!desktop.start())
+        return 2;
+    const QStringList args = app.arguments();
+    const qsizetype outAt = args.indexOf(QStringLiteral("--out"));
+    const QString out = outAt > 0 && outAt + 1 < args.size() ? args.at(outAt + 1) : QStringLiteral(".");
+    const bool dark = args.contains(QStringLiteral("--dark"));
+    QDir().mkpath(out);
+    Localization::loadTranslations(AppAssets::directory());
+
+    const QList<Shot> shots = {
+        {"home_disconnected", R"({"functions": {}})"},
+        {"home_connecting", R"({"tunnelDelayMs": 600000, "functions": {}})", true},
+        {"home_connected", R"({"tunnelDelayMs": 300, "functions": {}})", true, false, 3500},
+        {"home_error", scenarioFile("tunnel-connect-fails.json"), true, false, 2500},
+        {"server_selection", R"({"functions": {}})", false, true, 2500},
+    };
+    int failed = 0;
+    for (const Shot& shot : shots)
+        failed += render(desktop, shot, dark, QDir(out).absolutePath()) ? 0 : 1;
+    return failed == 0 ? 0 : 1;
+}
