@@ -1,7 +1,8 @@
 // Renders the program's home screen in each tunnel state and its server selection screen to
 // PNG. Each screen is a fresh run of the real program on the simulated core, on a private X
 // server and session bus with a status-notifier panel; it is brought to its state as a user
-// would: the tray menu's connect row, and clicks in the window.
+// would: the tray menu's connect row, and clicks on the window's controls, found where the
+// accessibility tree places them.
 //   screen_driver --out DIR [--dark]
 #include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
@@ -23,7 +24,7 @@ struct Shot {
     const char* name;
     QByteArray scenario;
     bool connect = false;      // switch on from the tray menu
-    bool openSelection = false; // tap the location tile
+    bool openSelection = false; // click the location tile's arrow
     int settleMs = 1500;       // after the last step, for the core's posts and the animations
 };
 
@@ -70,13 +71,6 @@ QString xdotool(const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// Clicks at a point of the window, in its own coordinates (it opens at 390 by 800).
-void clickAt(const QString& window, int x, int y)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
-}
-
 bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, const QString& out)
 {
     TestEnvironment env;
@@ -103,26 +97,27 @@ bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, c
 
     QString window;
     std::optional<TrayMenu> menu;
-    std::optional<MenuRow> toggle;
     const bool up = waitFor([&] {
         window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
                      .section(u'\n', 0, 0);
         menu = ProgramRun::trayMenu(desktop);
-        toggle = menu ? menu->row(i18n(QStringLiteral("connect"))) : std::nullopt;
-        return !window.isEmpty() && toggle.has_value();
+        return !window.isEmpty() && menu && menu->row(i18n(QStringLiteral("connect")));
     }, 60000);
     if (!up) {
         qWarning("screen_driver: %s: the program did not come up", shot.name);
         return false;
     }
-    QTest::qWait(2000);
-    // A first start shows the introduction; its back button leads to the home screen.
-    clickAt(window, 36, 36);
+    AccessibleTree tree(run.process().processId());
+    if (!ProgramRun::leaveIntroduction(tree, 30000))
+        qWarning("screen_driver: %s: the introduction stayed", shot.name);
     QTest::qWait(1000);
-    if (shot.connect)
-        menu->click(*toggle);
-    if (shot.openSelection)
-        clickAt(window, 195, 690);
+    const QString uiLog = env.appDirectory() + QStringLiteral("/logs/halvix_ui.log");
+    if (shot.connect
+        && !menu->clickUntil(i18n(QStringLiteral("connect")), true,
+                             [&] { return readTextFile(uiLog).contains(QStringLiteral("Starting VPN")); }, 30000))
+        qWarning("screen_driver: %s: the switch did not move", shot.name);
+    if (shot.openSelection && !tree.click(i18n(QStringLiteral("server_selection"))))
+        qWarning("screen_driver: %s: no way to the server selection", shot.name);
     // The pointer leaves the window so that no row shows its hover colour.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     QTest::qWait(shot.settleMs);
@@ -150,6 +145,9 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!desktop.start())
+        return 2;
+    AccessibilityBusLauncher a11yBus;
+    if (!a11yBus.registerOnBus())
         return 2;
     const QStringList args = app.arguments();
     const qsizetype outAt = args.indexOf(QStringLiteral("--out"));

@@ -2,6 +2,8 @@
 
 // Starts the real program binary beside the simulated core library, on the desktop and session
 // bus this process prepared, and finds the tray menu it exports.
+#include "core/localization/i18n.h"
+#include "integration/e2e/accessible_tree.h"
 #include "integration/e2e/dbus_menu_client.h"
 #include "support/status_notifier_desktop.h"
 
@@ -12,7 +14,8 @@
 class ProgramRun {
 public:
     // `scenario` is the simulated core's script (see simcore); the environment is this
-    // process's, so HOME and the XDG directories must already be the run's own.
+    // process's, so HOME and the XDG directories must already be the run's own. An
+    // AccessibilityBusLauncher must be on the bus for the window to be read.
     explicit ProgramRun(const QByteArray& scenario, const QProcessEnvironment& extra = {})
     {
         if (m_scenario.open()) {
@@ -23,6 +26,8 @@ public:
         environment.insert(QStringLiteral("HALVIX_SIM_SCENARIO"), m_scenario.fileName());
         environment.insert(QStringLiteral("HALVIX_LIB_PATH"), QStringLiteral(HALVIX_BINARY_DIR "/libhalvix.so"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Its window is read through the accessibility tree (see AccessibleTree).
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -37,14 +42,6 @@ public:
         m_process.waitForFinished(5000);
     }
 
-    // Rewrites the core's script; the core reads it again on its next call.
-    void setScenario(const QByteArray& scenario)
-    {
-        m_scenario.resize(0);
-        m_scenario.write(scenario);
-        m_scenario.flush();
-    }
-
     QProcess& process() { return m_process; }
 
     // The menu of the program's tray item, once the item is in the panel.
@@ -57,6 +54,32 @@ public:
         if (path.isEmpty())
             return std::nullopt;
         return TrayMenu(item->service, path);
+    }
+
+    // A first start opens the introduction over the home screen. It is left by its skip button,
+    // or by the back button of a page that stands in for it: false when it is still there after
+    // `timeoutMs`.
+    static bool leaveIntroduction(AccessibleTree& tree, int timeoutMs)
+    {
+        const QStringList ways = {i18n(QStringLiteral("skip_connect_now")), QStringLiteral("Back")};
+        const auto shownWay = [&] {
+            const QStringList names = tree.shownNames();
+            for (const QString& way : ways)
+                if (names.contains(way))
+                    return way;
+            return QString();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QString way;
+        while ((way = shownWay()).isEmpty() && clock.elapsed() < timeoutMs)
+            QTest::qWait(100);
+        while (!way.isEmpty() && clock.elapsed() < timeoutMs) {
+            tree.click(way);
+            QTest::qWait(500);
+            way = shownWay();
+        }
+        return way.isEmpty();
     }
 
 private:

@@ -1,10 +1,11 @@
 // The real program binary on the simulated core, driven the way a desktop drives it: under
 // a private X server and session bus with a status-notifier panel, through the tray menu the
-// program exports over D-Bus (com.canonical.dbusmenu), with the notification server and the
-// core's own log as witnesses.
+// program exports over D-Bus (com.canonical.dbusmenu), and read the way a screen reader reads
+// its window (AT-SPI), with the notification server and the core's own log as witnesses.
 #include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
 #include "core/localization/localization.h"
+#include "integration/e2e/accessible_tree.h"
 #include "integration/e2e/program_run.h"
 #include "support/fake_notification_server.h"
 #include "support/status_notifier_desktop.h"
@@ -46,6 +47,8 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         FakeNotificationServer notifications;
         QVERIFY(notifications.isRegistered());
+        AccessibilityBusLauncher a11yBus;
+        QVERIFY(a11yBus.registerOnBus());
         ProgramRun run(R"({"tunnelDelayMs": 200, "functions": {}})");
         QVERIFY(run.process().waitForStarted(10000));
         const QString coreLog = env.appDirectory() + QStringLiteral("/logs/halvix.log");
@@ -60,6 +63,14 @@ private slots:
         QString iconOff;
         QTRY_VERIFY_WITH_TIMEOUT(!(iconOff = item.iconSignature()).isEmpty(), 10000);
 
+        // The window as a screen reader reads it: the home screen, once the introduction is left.
+        AccessibleTree window(run.process().processId());
+        QVERIFY(ProgramRun::leaveIntroduction(window, 30000));
+        // The connect switch carries the status tile's name; the tile's own text is not exposed.
+        const QString switchName = i18n(QStringLiteral("vpn_status"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.shownNames().contains(switchName), 10000);
+        QVERIFY(!window.isChecked(switchName));
+
         // Switch on: the core connects, the icon changes, "connected" is announced two seconds later.
         const auto coreLogHas = [&](const QString& text, qsizetype times = 1) {
             return [&coreLog, text, times] { return readTextFile(coreLog).count(text) >= times; };
@@ -67,6 +78,7 @@ private slots:
         QVERIFY(menu.clickUntil(i18n(QStringLiteral("connect")), true, coreLogHas(QStringLiteral("connecting (auto)")),
                                 30000));
         QTRY_VERIFY_WITH_TIMEOUT(coreLogHas(QStringLiteral("msg=\"connected\""))(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isChecked(switchName), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(item.iconSignature() != iconOff, 10000);
         const qint64 iconChangedAt = notifications.elapsedMs();
         QTRY_VERIFY_WITH_TIMEOUT(menu.row(i18n(QStringLiteral("disconnect"))).has_value(), 10000);
