@@ -78,7 +78,6 @@ private slots:
         QVERIFY(menu.clickUntil(i18n(QStringLiteral("connect")), true, coreLogHas(QStringLiteral("connecting (auto)")),
                                 30000));
         QTRY_VERIFY_WITH_TIMEOUT(coreLogHas(QStringLiteral("msg=\"connected\""))(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.isChecked(switchName), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(item.iconSignature() != iconOff, 10000);
         const qint64 iconChangedAt = notifications.elapsedMs();
         QTRY_VERIFY_WITH_TIMEOUT(menu.row(i18n(QStringLiteral("disconnect"))).has_value(), 10000);
@@ -90,6 +89,7 @@ private slots:
                  qPrintable(QStringLiteral("shown %1 ms after the icon changed").arg(shownAt - iconChangedAt)));
         QVERIFY(readTextFile(env.appDirectory() + QStringLiteral("/logs/halvix_ui.log"))
                     .contains(QStringLiteral("Notification scheduled (id: 1001)")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isChecked(switchName), 10000);
 
         // Pick a city from the location sub-menu: the core is asked to connect to its tag.
         QTRY_VERIFY_WITH_TIMEOUT(menu.row(QStringLiteral("Berlin"), false).has_value(), 20000);
