@@ -36,16 +36,6 @@ namespace {
 const QString kMainQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/Main.qml");
 const QString kRootViewQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/HalvixApp.qml");
 
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 } // namespace
 
 std::vector<Registration> serviceRegistrations()
@@ -104,7 +94,7 @@ void injectServices(const std::vector<Registration>& registrations)
             r.run();
         appLogger().info(QStringLiteral("All services injected ✅"));
     } catch (...) {
-        appLogger().error(QStringLiteral("Error during service injection"), describe(std::current_exception()),
+        appLogger().error(QStringLiteral("Error during service injection"), describeException(std::current_exception()),
                           currentStackTrace());
     }
 }
@@ -134,7 +124,7 @@ void initializeApp(const std::vector<Registration>& registrations)
         appLogger().debug(QStringLiteral("Injecting services..."));
         injectServices(registrations);
     } catch (...) {
-        appLogger().error(QStringLiteral("Error during app initialization"), describe(std::current_exception()),
+        appLogger().error(QStringLiteral("Error during app initialization"), describeException(std::current_exception()),
                           currentStackTrace());
     }
 }

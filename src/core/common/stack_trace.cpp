@@ -18,3 +18,14 @@ QString currentStackTrace(int skipFrames)
     std::free(symbols);
     return out;
 }
+
+QString describeException(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}

@@ -156,7 +156,7 @@ QList<RouteDefinition> build()
         plain("/developer-mode", "DeveloperMode"),
         plain("/appearance", "Appearance"),
         plain("/smart-routing", "SmartRouting"),
-        plain("/intro", "Onboarding"),
+        withPage(plain("/intro", "Onboarding"), "features/onboarding/OnboardingScreen.qml"),
     };
 }
 } // namespace

@@ -20,16 +20,6 @@
 #include <exception>
 
 namespace {
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -83,7 +73,7 @@ void AppSettingNotifier::build()
         try {
             stored = m_deps.storage->getAppSetting();
         } catch (...) {
-            appLogger().error(QStringLiteral("Could not read the stored settings"), describe(std::current_exception()));
+            appLogger().error(QStringLiteral("Could not read the stored settings"), describeException(std::current_exception()));
         }
     }
 
@@ -118,7 +108,7 @@ void AppSettingNotifier::update(const std::function<void(AppSetting&)>& change)
         } catch (...) {
             // What a failed write means is the storage service's business; the state still
             // follows the user's choice for this run.
-            appLogger().error(QStringLiteral("Could not store the settings"), describe(std::current_exception()));
+            appLogger().error(QStringLiteral("Could not store the settings"), describeException(std::current_exception()));
         }
     }
     m_state = next;
@@ -317,7 +307,7 @@ void AppSettingNotifier::updateToolbarThemeMode()
             if (const std::optional<AppSetting> stored = m_deps.storage->getAppSetting())
                 mode = stored->themeMode;
         } catch (...) {
-            appLogger().error(QStringLiteral("Could not read the stored settings"), describe(std::current_exception()));
+            appLogger().error(QStringLiteral("Could not read the stored settings"), describeException(std::current_exception()));
         }
     }
     applyDesktopBrightness(mode);
@@ -335,7 +325,7 @@ void AppSettingNotifier::applyDesktopBrightness(const QString& themeMode)
     try {
         m_deps.applyTitleBarBrightness(dark);
     } catch (...) {
-        appLogger().error(QStringLiteral("Failed to set desktop toolbar brightness: ") + describe(std::current_exception()),
+        appLogger().error(QStringLiteral("Failed to set desktop toolbar brightness: ") + describeException(std::current_exception()),
                           std::nullopt, currentStackTrace());
     }
 }

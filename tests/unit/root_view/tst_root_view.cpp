@@ -65,6 +65,8 @@ struct Fixture {
         theme->setSystemDark(false);
         AppSettingNotifier::Dependencies d;
         d.storage = storage;
+        // The home screen opens the onboarding, which turns smart routing on.
+        d.setRoutingMode = [](bool) { return QtFuture::makeReadyFuture(Result<void>()); };
         d.deviceLocale = [] { return QStringLiteral("en_US"); };
         d.platformIsDark = [this] { return theme->systemDark(); };
         d.applyTitleBarBrightness = [this](bool dark) { titleBar.append(dark); };

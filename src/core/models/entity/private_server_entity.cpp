@@ -1,18 +1,10 @@
 #include "core/models/entity/private_server_entity.h"
 
+#include "core/models/entity/json_text.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/location_parsing.h"
 
 namespace {
-QString textOf(const nlohmann::ordered_json& json, const char* key)
-{
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return {};
-    if (!it->is_string())
-        throw std::runtime_error(std::string("\"") + key + "\" is not text");
-    return QString::fromStdString(it->get<std::string>());
-}
 
 // The text form of whatever the key holds; "null" when it is missing.
 QString textFormOf(const nlohmann::ordered_json& json, const char* key)
@@ -31,12 +23,12 @@ PrivateServerEntity PrivateServerEntity::fromJson(const nlohmann::ordered_json& 
 {
     try {
         PrivateServerEntity s;
-        s.serverName = textOf(json, "tag");
-        s.externalIp = textOf(json, "external_ip");
+        s.serverName = jsonText(json, "tag");
+        s.externalIp = jsonText(json, "external_ip");
         s.port = textFormOf(json, "port");
-        s.accessToken = textOf(json, "access_token");
-        s.serverLocationName = textOf(json, "location");
-        s.protocol = textOf(json, "protocol");
+        s.accessToken = jsonText(json, "access_token");
+        s.serverLocationName = jsonText(json, "location");
+        s.protocol = jsonText(json, "protocol");
         try {
             s.serverCountryCode = json.contains("location") ? LocationParsing::countryCode(s.serverLocationName) : QString();
         } catch (const std::exception& e) {

@@ -1,18 +1,7 @@
 #include "core/models/entity/server_location_entity.h"
 
 #include "core/localization/i18n.h"
-
-namespace {
-QString textOf(const nlohmann::ordered_json& json, const char* key)
-{
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return {};
-    if (!it->is_string())
-        throw std::runtime_error(std::string("\"") + key + "\" is not text");
-    return QString::fromStdString(it->get<std::string>());
-}
-} // namespace
+#include "core/models/entity/json_text.h"
 
 nlohmann::ordered_json AutoLocationEntity::toJson() const
 {
@@ -29,10 +18,10 @@ AutoLocationEntity AutoLocationEntity::fromJson(const nlohmann::ordered_json& js
     if (!json.is_object())
         throw std::runtime_error("an automatic location is not a JSON object");
     AutoLocationEntity a;
-    a.country = textOf(json, "country");
-    a.countryCode = textOf(json, "countryCode");
-    a.displayName = textOf(json, "displayName");
-    a.tag = textOf(json, "tag");
+    a.country = jsonText(json, "country");
+    a.countryCode = jsonText(json, "countryCode");
+    a.displayName = jsonText(json, "displayName");
+    a.tag = jsonText(json, "tag");
     return a;
 }
 

@@ -1,0 +1,26 @@
+import QtQuick
+import Halvix
+
+// The page dots of a carousel: one per page, the current one in `activeColor`.
+Row {
+    id: root
+
+    property int count: 0
+    property int current: 0
+    property color activeColor: Theme.colors.borderInputFocus
+
+    objectName: "pageDots"
+    spacing: 8
+
+    Repeater {
+        model: root.count
+        Rectangle {
+            required property int index
+            width: index === root.current ? 20 : 8
+            height: 8
+            radius: 4
+            color: index === root.current ? root.activeColor : Theme.colors.borderInput
+            Behavior on width { NumberAnimation { duration: 200 } }
+        }
+    }
+}
