@@ -90,6 +90,15 @@ constexpr std::array kScheme{
     ColorPair{"inputBorderError", 0xFFFF5447, 0xFFDB1C1C},
     ColorPair{"dialogBackground", 0xFF2D3136, kWhite},
     ColorPair{"dialogBorder", 0xFF616569, 0xFFDEDFDF},
+    // What covers the page under a dialog or sheet: black at 54%.
+    ColorPair{"modalBarrier", 0x8A000000, 0x8A000000},
+    // The censored-region dialog stays light grey in both themes, so its texts keep the light
+    // theme's colours (primary text, secondary text, link, hover) in both.
+    ColorPair{"censoredDialogBackground", 0xFFDEDFDF, 0xFFDEDFDF},
+    ColorPair{"censoredDialogText", 0xFF1B1C1D, 0xFF1B1C1D},
+    ColorPair{"censoredDialogSecondaryText", 0xFF3E464E, 0xFF3E464E},
+    ColorPair{"censoredDialogLink", 0xFF005F61, 0xFF005F61},
+    ColorPair{"censoredDialogHover", 0xFFF0FDFF, 0xFFF0FDFF},
     ColorPair{"sheetBackground", 0xFF2D3136, kWhite},
     ColorPair{"sheetDragHandle", 0xFF848484, 0xFFBFBFBF},
     ColorPair{"listTileContent", 0xFFEDEFEF, 0xFF1B1C1D},

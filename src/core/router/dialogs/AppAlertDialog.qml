@@ -15,30 +15,28 @@ Item {
     DialogBarrier { entryId: root.entryId }
 
     Rectangle {
+        id: dialogBox
         anchors.centerIn: parent
         width: parent.width - 48
         height: body.implicitHeight + buttons.implicitHeight
         radius: 16
+        color: Theme.scheme.dialogBackground
         border.width: 1
+        border.color: Theme.scheme.dialogBorder
 
         Column {
             id: body
             anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
             Item { width: 1; height: 24 }
-            Text {
+            AppText {
                 width: parent.width
                 text: root.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 28
-                font.weight: Font.DemiBold
+                font: Theme.text.headingMedium
             }
             Item { width: 1; height: 16 }
-            Text {
+            AppText {
                 width: parent.width
                 text: root.content
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
             }
         }
 
@@ -48,8 +46,9 @@ Item {
             padding: 16
             DialogTextButton {
                 objectName: "dialogAction0"
+                maxWidth: dialogBox.width - 32
                 text: root.actionText
-                onClicked: AppRouter.runAction(root.entryId, 0)
+                whenPressed: () => AppRouter.runAction(root.entryId, 0)
             }
         }
     }

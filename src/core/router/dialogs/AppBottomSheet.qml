@@ -27,7 +27,15 @@ Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: root.height * root.maxHeightRatio * root.size
         radius: 16
+        color: Theme.scheme.sheetBackground
         clip: true
+
+        // Squares the bottom corners: only the top ones are rounded.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: Math.min(parent.height, parent.radius)
+            color: parent.color
+        }
 
         DragHandler {
             id: drag
@@ -47,15 +55,17 @@ Item {
             id: column
             anchors { left: parent.left; right: parent.right; top: parent.top }
             Item { width: 1; height: 16 }
-            Text {
+            AppText {
                 x: 16
                 width: parent.width - 32
                 text: root.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 24
+                font: Theme.text.headingSmall
+                color: Theme.colors.textPrimary
             }
-            Item { width: 1; height: 16 }
+            DividerSpace {
+                width: parent.width
+                topPadding: 16
+            }
         }
 
         Loader {

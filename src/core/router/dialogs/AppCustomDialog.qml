@@ -16,11 +16,14 @@ Item {
     DialogBarrier { entryId: root.entryId }
 
     Rectangle {
+        id: dialogBox
         anchors.centerIn: parent
         width: parent.width - 48
         height: contentLoader.height + buttons.height
         radius: 16
+        color: Theme.scheme.dialogBackground
         border.width: 1
+        border.color: Theme.scheme.dialogBorder
 
         Loader {
             id: contentLoader
@@ -45,8 +48,9 @@ Item {
                     required property string modelData
                     required property int index
                     objectName: "dialogAction" + (root.actionTexts.length - 1 - index)
+                    maxWidth: dialogBox.width - 32
                     text: modelData
-                    onClicked: AppRouter.runAction(root.entryId, root.actionTexts.length - 1 - index)
+                    whenPressed: () => AppRouter.runAction(root.entryId, root.actionTexts.length - 1 - index)
                 }
             }
         }

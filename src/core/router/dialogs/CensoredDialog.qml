@@ -18,44 +18,51 @@ Item {
     DialogBarrier { entryId: root.entryId }
 
     Rectangle {
+        id: dialogBox
         anchors.centerIn: parent
         width: parent.width - 48
-        height: body.implicitHeight + buttons.implicitHeight
+        height: body.implicitHeight + buttons.height
         radius: 16
+        color: Theme.scheme.censoredDialogBackground
 
         Column {
             id: body
             anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
             Item { width: 1; height: 24 }
-            Text {
+            AppText {
                 width: parent.width
                 text: root.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 24
+                font: Theme.text.headingSmall
+                color: Theme.scheme.censoredDialogText
             }
             Item { width: 1; height: 16 }
-            Text {
+            AppText {
                 width: parent.width
                 text: root.message
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                color: Theme.scheme.censoredDialogText
             }
         }
 
-        Row {
+        Flow {
             id: buttons
-            anchors { right: parent.right; top: body.bottom }
+            anchors { left: parent.left; right: parent.right; top: body.bottom }
             padding: 16
-            DialogTextButton {
-                objectName: "dialogAction0"
-                text: root.continueText
-                onClicked: AppRouter.runAction(root.entryId, 0)
-            }
-            DialogTextButton {
+            // Flow fills from the end: the last button is written first. Long translations
+            // wrap onto another line instead of running out of the dialog.
+            layoutDirection: Qt.RightToLeft
+            CensoredDialogButton {
                 objectName: "dialogAction1"
+                maxWidth: dialogBox.width - 32
                 text: root.turnOnText
-                onClicked: AppRouter.runAction(root.entryId, 1)
+                color: Theme.scheme.censoredDialogLink
+                whenPressed: () => AppRouter.runAction(root.entryId, 1)
+            }
+            CensoredDialogButton {
+                objectName: "dialogAction0"
+                maxWidth: dialogBox.width - 32
+                text: root.continueText
+                color: Theme.scheme.censoredDialogSecondaryText
+                whenPressed: () => AppRouter.runAction(root.entryId, 0)
             }
         }
     }

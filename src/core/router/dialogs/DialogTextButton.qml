@@ -1,17 +1,11 @@
 import QtQuick
+import Halvix
 
-// An underlined text button; the kit's text button takes its place once the kit is in.
-Text {
-    id: button
-    signal clicked()
+// The kit's underlined text button, labelled by `text` so the label is what the button reports.
+// A label longer than its line is cut short instead of running out of the dialog.
+AppTextButton {
+    property real maxWidth: implicitWidth
 
-    textFormat: Text.PlainText
-    font.underline: true
-    padding: 8
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
-    }
+    label: text
+    width: Math.min(implicitWidth, maxWidth)
 }
