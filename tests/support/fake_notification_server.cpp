@@ -44,3 +44,16 @@ QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& v
 }
 
 void FakeNotificationServer::invokeDefaultAction(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
+
+qsizetype FakeNotificationServer::countShown(const QString& body, qint64* at) const
+{
+    qsizetype n = 0;
+    for (const auto& s : m_shown) {
+        if (s.body != body)
+            continue;
+        ++n;
+        if (at)
+            *at = s.receivedAtMs;
+    }
+    return n;
+}

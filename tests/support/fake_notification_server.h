@@ -33,6 +33,8 @@ public:
     // False when the bus is missing or the name is taken.
     bool isRegistered() const { return m_registered; }
     const QList<Shown>& shown() const { return m_shown; }
+    // How many shown notifications carry this body; `at` gets the arrival of the last one.
+    qsizetype countShown(const QString& body, qint64* at = nullptr) const;
     qint64 elapsedMs() const { return m_clock.elapsed(); }
 
     // Emits ActionInvoked for a shown notification, as a click would.

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QQuickItem;
+
 // Gives a test its own HOME and XDG directories so it never touches the developer's data,
 // and clears the process-wide registry and state between tests.
 class TestEnvironment {
@@ -21,3 +23,7 @@ private:
 
 // Reads a whole text file ("" when missing).
 QString readTextFile(const QString& path);
+
+// The item of that name under `root` in the visual tree (delegates of repeaters are not
+// object children, so findChild misses them); `root` itself when it has the name.
+QQuickItem* findItem(QQuickItem* root, const QString& name);

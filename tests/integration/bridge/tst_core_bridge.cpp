@@ -7,6 +7,7 @@
 #include "halvix/halvix_platform_service.h"
 #include "halvix/halvix_service.h"
 #include "halvix_app/startup.h"
+#include "support/sim_scenario.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -31,22 +32,6 @@ public:
     }
     std::mutex mutex;
     QStringList lines;
-};
-
-// A scenario file for the simulated core, in force while the object lives.
-class Scenario {
-public:
-    explicit Scenario(const Json& script)
-    {
-        QVERIFY(m_file.open());
-        m_file.write(QByteArray::fromStdString(script.dump()));
-        m_file.flush();
-        qputenv("HALVIX_SIM_SCENARIO", m_file.fileName().toUtf8());
-    }
-    ~Scenario() { qunsetenv("HALVIX_SIM_SCENARIO"); }
-
-private:
-    QTemporaryFile m_file;
 };
 
 Json answers(std::initializer_list<std::pair<const char*, Json>> entries, int tunnelDelayMs = 20)
@@ -162,7 +147,7 @@ private slots:
         QCOMPARE(await(f.bridge->setRoutingMode(false)).error(), expected);
         // Unguarded operations still call the core.
         qputenv("HALVIX_LIB_PATH", (kBuildDir + "/libhalvix.so").toUtf8());
-        Scenario s(answers({{"signup", answer("ok")}}));
+        SimScenario s(answers({{"signup", answer("ok")}}));
         QVERIFY(await(f.bridge->signUp("a@b.c", "pw")).has_value());
     }
 
@@ -181,7 +166,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, ready);
         QFETCH(QString, error);
-        Scenario s(answers({{"setup", ::answer(answer.toStdString())}}));
+        SimScenario s(answers({{"setup", ::answer(answer.toStdString())}}));
         Fixture f;
         QCOMPARE(f.bridge->isReady(), ready);
         QCOMPARE(f.bridge->setupError().value_or(""), error);
@@ -203,7 +188,7 @@ private slots:
             Json{{"port", "privateServer"}, {"message", Json{{"data", "d"}}}},
             Json{{"port", "logging"}, {"message", Json{{"anything", 1}}}},
         });
-        Scenario s(answers({{"setup", Json{{"answer", "ok"}, {"posts", posts}}}}));
+        SimScenario s(answers({{"setup", Json{{"answer", "ok"}, {"posts", posts}}}}));
         Fixture f;
         QSignalSpy statuses(f.bridge.get(), &HalvixFFIService::statusReceived);
         QSignalSpy statusErrors(f.bridge.get(), &HalvixFFIService::statusError);
@@ -235,7 +220,7 @@ private slots:
     {
         QFETCH(QString, start);
         QFETCH(QString, stop);
-        Scenario s(answers({{"startVPN", answer(start.toStdString())}, {"stopVPN", answer(stop.toStdString())}}));
+        SimScenario s(answers({{"startVPN", answer(start.toStdString())}, {"stopVPN", answer(stop.toStdString())}}));
         Fixture f;
         const Result<QString> started = f.bridge->startVPN();
         const Result<QString> stopped = f.bridge->stopVPN();
@@ -254,12 +239,12 @@ private slots:
     void connectAcceptsAnyNonErrorAnswer()
     {
         {
-            Scenario s(answers({{"connectToServer", answer("connecting somewhere")}}));
+            SimScenario s(answers({{"connectToServer", answer("connecting somewhere")}}));
             Fixture f;
             QCOMPARE(await(f.bridge->connectToServer("halvixLocation", "vless-de-frankfurt-1")).value(),
                      QString("ok"));
         }
-        Scenario s(answers({{"connectToServer", answer(R"({"error":"proxy_error: refused"})")}}));
+        SimScenario s(answers({{"connectToServer", answer(R"({"error":"proxy_error: refused"})")}}));
         Fixture f;
         const auto r = await(f.bridge->connectToServer("privateServer", "mine"));
         QCOMPARE(r.error().localizedErrorMessage, QString("proxy_error"));
@@ -268,7 +253,7 @@ private slots:
 
     void accountAnswers()
     {
-        Scenario s(answers({{"login", answer(R"({"error":"user_not_found"})")},
+        SimScenario s(answers({{"login", answer(R"({"error":"user_not_found"})")},
                             {"getUserData", answer(R"({"error":"user_not_found"})")}}));
         Fixture f;
         QCOMPARE(await(f.bridge->login("a@b.c", "pw")).error().localizedErrorMessage, QString("user_not_found"));
@@ -299,7 +284,7 @@ private slots:
 
     void malformedCatalogueFails()
     {
-        Scenario s(answers({{"getAvailableServers", answer(R"({"halvix":{"locations":[]}})")},
+        SimScenario s(answers({{"getAvailableServers", answer(R"({"halvix":{"locations":[]}})")},
                             {"getAutoLocation", answer(R"({"Group":"auto"})")}}));
         Fixture f;
         QCOMPARE(await(f.bridge->getHalvixAvailableServers()).error().localizedErrorMessage,
@@ -311,7 +296,7 @@ private slots:
 
     void tunnelSequenceAndAutomaticLocation()
     {
-        Scenario s(answers({}, 20));
+        SimScenario s(answers({}, 20));
         Fixture f;
         HalvixService facade(f.bridge);
         QList<VPNStatus> seen;
@@ -357,7 +342,7 @@ private slots:
     void backgroundOperationsRunTogether()
     {
         // The first call is held back by the core; the second, made after it, finishes first.
-        Scenario s(answers({{"login", Json{{"answer", "not base64!"}, {"delayMs", 400}}},
+        SimScenario s(answers({{"login", Json{{"answer", "not base64!"}, {"delayMs", 400}}},
                             {"signup", answer("ok")}}));
         Fixture f;
         QStringList finished;
@@ -376,7 +361,7 @@ private slots:
             Json{{"port", "status"}, {"message", R"({"status":"connected","error":"b-{n}"})"}, {"repeat", kEach},
                  {"lane", 1}, {"afterMs", 50}},
         });
-        Scenario s(answers({{"setup", Json{{"answer", "ok"}, {"posts", posts}}}}));
+        SimScenario s(answers({{"setup", Json{{"answer", "ok"}, {"posts", posts}}}}));
         Fixture f;
         setRootLogPrinter(nullptr);
         int nextA = 0, nextB = 0;
@@ -408,7 +393,7 @@ private slots:
 
     void startupRegistersTheBridgeAndReadsItsFlags()
     {
-        Scenario s(answers({{"availableFeatures", answer(R"({"sentry":"Yes"})")}}));
+        SimScenario s(answers({{"availableFeatures", answer(R"({"sentry":"Yes"})")}}));
         TestEnvironment env;
         auto log = std::make_shared<RecordingPrinter>();
         setRootLogPrinter(log);

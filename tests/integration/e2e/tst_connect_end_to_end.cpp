@@ -17,17 +17,6 @@
 namespace {
 StatusNotifierDesktop* desktop = nullptr;
 
-qsizetype shownWithBody(const FakeNotificationServer& server, const QString& body, qint64* at = nullptr)
-{
-    qsizetype n = 0;
-    for (const auto& s : server.shown())
-        if (s.body == body) {
-            ++n;
-            if (at)
-                *at = s.receivedAtMs;
-        }
-    return n;
-}
 } // namespace
 
 class TestConnectEndToEnd : public QObject {
@@ -82,7 +71,7 @@ private slots:
         const qint64 iconChangedAt = notifications.elapsedMs();
         QTRY_VERIFY_WITH_TIMEOUT(menu.row(i18n(QStringLiteral("disconnect"))).has_value(), 10000);
         qint64 shownAt = -1;
-        QTRY_COMPARE_WITH_TIMEOUT(shownWithBody(notifications, i18n(QStringLiteral("vpn_connected")), &shownAt), 1,
+        QTRY_COMPARE_WITH_TIMEOUT(notifications.countShown(i18n(QStringLiteral("vpn_connected")), &shownAt), 1,
                                   15000);
         // The icon was seen changed a little after the change itself, so allow for the polling.
         QVERIFY2(shownAt - iconChangedAt >= 1200,

@@ -22,21 +22,9 @@
 
 namespace {
 
-// The item of that name in the visual tree (delegates of repeaters are not object children).
-QQuickItem* find(QQuickItem* root, const QString& name)
+QQuickItem* findItem(const std::unique_ptr<QObject>& root, const QString& name)
 {
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* find(const std::unique_ptr<QObject>& root, const QString& name)
-{
-    return find(qobject_cast<QQuickItem*>(root.get()), name);
+    return findItem(qobject_cast<QQuickItem*>(root.get()), name);
 }
 
 bool shown(QQuickItem* item)
@@ -95,17 +83,17 @@ private slots:
         auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
         QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("home.screen"));
-        QVERIFY(find(page, "vpn.switch.disconnected"));
-        QVERIFY(find(page, "vpn.toggle"));
-        QVERIFY(find(page, "vpn.status.disconnected"));
+        QVERIFY(findItem(page, "vpn.switch.disconnected"));
+        QVERIFY(findItem(page, "vpn.toggle"));
+        QVERIFY(findItem(page, "vpn.status.disconnected"));
 
         reportStatus(VPNStatus::connected);
-        QVERIFY(find(page, "vpn.switch.connected"));
-        QVERIFY(find(page, "vpn.status.connected"));
-        QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Connected"));
+        QVERIFY(findItem(page, "vpn.switch.connected"));
+        QVERIFY(findItem(page, "vpn.status.connected"));
+        QCOMPARE(findItem(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Connected"));
 
         reportStatus(VPNStatus::error);
-        QCOMPARE(find(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
+        QCOMPARE(findItem(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
     }
 
     void consentDialogAsksOnceAndPassesTheAnswer()
@@ -165,7 +153,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QQuickItem* sw = find(page, "vpn.switch.disconnected");
+        QQuickItem* sw = findItem(page, "vpn.switch.disconnected");
         QVERIFY(sw);
         const QPointF at = sw->mapToScene(QPointF(sw->width() * xFraction, sw->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint());
@@ -185,11 +173,11 @@ private slots:
         settle();
         auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
         QVERIFY(page);
-        QVERIFY(shown(find(page, "wg-par-1")));
-        QVERIFY(shown(find(page, "serverSelection.country.DE")));
-        QVERIFY(!find(page, "wg-ber-1")); // collapsed
-        QVERIFY(!shown(find(page, "serverSelection.tabs")));
-        QVERIFY(shown(find(page, "serverSelection.smartLocation")));
+        QVERIFY(shown(findItem(page, "wg-par-1")));
+        QVERIFY(shown(findItem(page, "serverSelection.country.DE")));
+        QVERIFY(!findItem(page, "wg-ber-1")); // collapsed
+        QVERIFY(!shown(findItem(page, "serverSelection.tabs")));
+        QVERIFY(shown(findItem(page, "serverSelection.smartLocation")));
     }
 
     void selectionWithAPrivateServerHasTabs()
@@ -204,9 +192,9 @@ private slots:
         installKit(engine);
         auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
         QVERIFY(page);
-        QVERIFY(shown(find(page, "serverSelection.tabs")));
-        QVERIFY(shown(find(page, "serverSelection.catalogue")));
-        QVERIFY(!shown(find(page, "serverSelection.privateServers")));
+        QVERIFY(shown(findItem(page, "serverSelection.tabs")));
+        QVERIFY(shown(findItem(page, "serverSelection.catalogue")));
+        QVERIFY(!shown(findItem(page, "serverSelection.privateServers")));
     }
 };
 

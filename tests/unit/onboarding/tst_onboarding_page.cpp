@@ -16,17 +16,6 @@
 #include <QTest>
 
 namespace {
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 bool shown(QQuickItem* item) { return item && item->isVisible(); }
 } // namespace
 
@@ -81,10 +70,10 @@ private slots:
         QCOMPARE(int(f->core->calls.size()), 1);
         f->core->accept(0);
         settle();
-        QCOMPARE(find(item, "onboarding.mode.smart")->property("selected").toBool(), true);
-        QCOMPARE(find(item, "onboarding.mode.full")->property("selected").toBool(), false);
+        QCOMPARE(findItem(item, "onboarding.mode.smart")->property("selected").toBool(), true);
+        QCOMPARE(findItem(item, "onboarding.mode.full")->property("selected").toBool(), false);
 
-        QQuickItem* primary = find(item, "onboarding.primary");
+        QQuickItem* primary = findItem(item, "onboarding.primary");
         QVERIFY(primary);
         auto click = [&](QQuickItem* target) {
             QVERIFY(shown(target));
@@ -93,23 +82,23 @@ private slots:
             settle();
         };
         QCOMPARE(primary->property("label").toString(), i18n(QStringLiteral("get_started")));
-        QVERIFY(shown(find(item, "onboarding.skip")));
+        QVERIFY(shown(findItem(item, "onboarding.skip")));
 
         click(primary);
-        QQuickItem* carousel = find(item, "onboarding.carousel");
+        QQuickItem* carousel = findItem(item, "onboarding.carousel");
         QCOMPARE(carousel->property("currentIndex").toInt(), 1);
         QCOMPARE(primary->property("label").toString(), i18n(QStringLiteral("continue")));
-        QVERIFY(!shown(find(item, "onboarding.skip")));
+        QVERIFY(!shown(findItem(item, "onboarding.skip")));
 
         // A swipe moves the carousel itself; the buttons follow it.
         carousel->setProperty("currentIndex", 2);
-        QTRY_COMPARE(find(item, "onboarding.mode.full")->mapToItem(carousel, QPointF(0, 0)).x(), 0.0);
-        click(find(item, "onboarding.mode.full"));
+        QTRY_COMPARE(findItem(item, "onboarding.mode.full")->mapToItem(carousel, QPointF(0, 0)).x(), 0.0);
+        click(findItem(item, "onboarding.mode.full"));
         QCOMPARE(int(f->core->calls.size()), 2);
         QVERIFY(!f->core->calls[1].smart);
         f->core->accept(1);
         settle();
-        QCOMPARE(find(item, "onboarding.mode.full")->property("selected").toBool(), true);
+        QCOMPARE(findItem(item, "onboarding.mode.full")->property("selected").toBool(), true);
 
         click(primary);
         QCOMPARE(router->topRouteName(), QStringLiteral("Home"));

@@ -61,17 +61,6 @@ QAction* firstLocationAction()
     return nullptr;
 }
 
-qsizetype shownWithBody(const FakeNotificationServer& server, const QString& body, qint64* at = nullptr)
-{
-    qsizetype n = 0;
-    for (const auto& s : server.shown())
-        if (s.body == body) {
-            ++n;
-            if (at)
-                *at = s.receivedAtMs;
-        }
-    return n;
-}
 } // namespace
 
 class TestTrayEndToEnd : public QObject {
@@ -128,7 +117,7 @@ private slots:
         QTRY_VERIFY(item.iconSignature() != iconOff);
         QCOMPARE(trayAction(QStringLiteral("toggle"))->text(), i18n(QStringLiteral("disconnect")));
         qint64 shownAt = -1;
-        QTRY_COMPARE_WITH_TIMEOUT(shownWithBody(notifications, i18n(QStringLiteral("vpn_connected")), &shownAt), 1, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(notifications.countShown(i18n(QStringLiteral("vpn_connected")), &shownAt), 1, 6000);
         QVERIFY2(shownAt - connectedAt >= 1900, qPrintable(QStringLiteral("shown %1 ms after connecting").arg(shownAt - connectedAt)));
 
         // Pick a city: the core connects to its tag and the pick is stored.

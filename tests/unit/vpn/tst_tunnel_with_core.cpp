@@ -3,6 +3,7 @@
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_service.h"
+#include "support/sim_scenario.h"
 #include "support/test_support.h"
 #include "unit/vpn/fake_tunnel_services.h"
 
@@ -39,23 +40,6 @@ public:
 
 private:
     HalvixService* m_facade;
-};
-
-// A scenario file for the simulated core while the object lives.
-class Scenario {
-public:
-    explicit Scenario(const Json& script)
-    {
-        if (!m_file.open())
-            qFatal("no scenario file");
-        m_file.write(QByteArray::fromStdString(script.dump()));
-        m_file.flush();
-        qputenv("HALVIX_SIM_SCENARIO", m_file.fileName().toUtf8());
-    }
-    ~Scenario() { qunsetenv("HALVIX_SIM_SCENARIO"); }
-
-private:
-    QTemporaryFile m_file;
 };
 
 struct CoreFixture {
@@ -100,7 +84,7 @@ class TestTunnelWithCore : public QObject {
 private slots:
     void connectAndDisconnect()
     {
-        Scenario s(Json{{"tunnelDelayMs", 30}, {"functions", Json::object()}});
+        SimScenario s(Json{{"tunnelDelayMs", 30}, {"functions", Json::object()}});
         CoreFixture f;
         // The first message after start (here "connecting") only sets the state.
         QVERIFY(awaitOnUiThread(f.vpn->onVPNStateChange()).has_value());
