@@ -5,13 +5,11 @@
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
+#include "reports.h"
 #include "scenario.h"
+#include "sim_log.h"
 #include "tunnel.h"
 
-#include <atomic>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 
 using sim::answer;
 using sim::Core;
@@ -19,8 +17,6 @@ using sim::Json;
 
 namespace {
 std::string text(const char* s) { return s ? s : ""; }
-
-std::string dumpSafe(const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }
 
 // Remembers a switch of the core's settings.
 const char* remember(const char* key, Json value)
@@ -35,6 +31,7 @@ const char* unavailable() { return answer(sim::errorAnswer("not_available_in_sim
 } // namespace
 
 #define SIM_SCENARIO(name)                                                                                             \
+    sim::CallLog callLog(name);                                                                                        \
     if (auto scripted = sim::scenario::apply(name))                                                                    \
         return answer(*scripted);
 
@@ -102,24 +99,9 @@ const char* reportIssue(const char* email, const char* issueType, const char* de
                         const char* model, const char*)
 {
     SIM_SCENARIO("reportIssue")
-    static std::atomic<int> counter{0};
-    const std::string dir = Core::instance().dataDir() + "/simcore/reports";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    // The name is ours alone: nothing the caller passes decides where the report goes.
-    const std::string path =
-        dir + "/issue-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(++counter) + ".json";
-    std::ofstream out(path);
-    if (!out)
-        return answer(sim::errorAnswer("report_not_saved"));
-    Json report;
-    report["email"] = text(email);
-    report["issueType"] = text(issueType);
-    report["description"] = text(description);
-    report["device"] = text(device);
-    report["model"] = text(model);
-    out << dumpSafe(report);
-    return answer("ok");
+    const bool saved = sim::reports::save(Core::instance().dataDir(),
+                                          {text(email), text(issueType), text(description), text(device), text(model)});
+    return answer(saved ? "ok" : sim::errorAnswer("report_not_saved"));
 }
 
 const char* startVPN(const char*, const char*, const char*)
