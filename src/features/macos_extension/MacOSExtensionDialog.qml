@@ -16,7 +16,12 @@ BaseScreen {
     appBar: Component {
         CustomAppBar {
             leading: null
-            title: Component { HalvixLogo {} }
+            title: Component {
+                Item {
+                    implicitHeight: logo.height
+                    HalvixLogo { id: logo; anchors.centerIn: parent; color: Theme.colors.textPrimary }
+                }
+            }
             actions: [
                 AppIconButton {
                     objectName: "macosExtension.close"

@@ -16,13 +16,16 @@ BaseScreen {
         videoSink: output.videoSink
     }
 
-    CaptureSession {
-        camera: Camera {
-            id: camera
-            active: scanner.hasCamera && scanner.cameraActive
-            onErrorOccurred: (error, errorString) => scanner.cameraError(errorString)
+    // Only with a camera: without one there is nothing to capture.
+    Loader {
+        active: scanner.hasCamera
+        sourceComponent: CaptureSession {
+            camera: Camera {
+                active: scanner.cameraActive
+                onErrorOccurred: (error, errorString) => scanner.cameraError(errorString)
+            }
+            videoOutput: output
         }
-        videoOutput: output
     }
 
     VideoOutput {

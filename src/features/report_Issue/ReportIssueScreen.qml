@@ -74,7 +74,7 @@ BaseScreen {
                     width: parent.width
                     label: I18n.tr("select_an_issue")
                     hintText: ""
-                    prefixIcon: "assets/images/error_icon.svg"
+                    prefixIcon: "assets/images/error_outline.svg"
                     suffixIcon: "\u25BE"
                     autovalidateMode: "disabled"
                     text: form.issueType

@@ -36,7 +36,7 @@ BaseScreen {
                         objectName: "support.reportIssue"
                         width: parent.width
                         label: I18n.tr("report_an_issue")
-                        leadingIcon: "assets/images/error_icon.svg"
+                        leadingIcon: "assets/images/error_outline.svg"
                         whenPressed: () => SupportLinks.openReportIssue()
                     }
                     DividerSpace { width: parent.width }
