@@ -49,8 +49,8 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
-        // The stack's mechanics are tested under a page that is still a plain one; the home
-        // page is a full screen with holders of its own.
+        // The stack's mechanics are tested under the support page, which has no state holder
+        // of its own; the home page is a full screen with holders of its own.
         router().resetTo({routes::Support()});
         m_view = std::make_unique<QQuickView>();
         installKit(*m_view->engine());
@@ -60,7 +60,7 @@ private slots:
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(shown("routePlaceholder_Support"));
+        QTRY_VERIFY(shown("support.screen"));
     }
     void cleanup()
     {
@@ -252,7 +252,7 @@ private slots:
 
         AppDialog::errorDialog(router(), "T", "C");
         router().resetTo({routes::Support(), routes::ReportIssue("#abc")});
-        QTRY_VERIFY(shown("routePlaceholder_ReportIssue"));
+        QTRY_VERIFY(shown("reportIssue.screen"));
         QTRY_VERIFY(!find("appAlertDialog"));
         QCOMPARE(find("routeStackView")->property("depth").toInt(), 2);
     }

@@ -133,8 +133,8 @@ private slots:
         QSignalSpy done(form.get(), &ReportIssueModel::submitted);
         QCOMPARE(form->submit(), sent);
         QCOMPARE(f.reports, sent ? 1 : 0);
-        if (sent)
-            QVERIFY(done.wait(5000));
+        // The answer may come at once or later.
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), sent ? 1 : 0, 5000);
         if (issue.isEmpty())
             QCOMPARE(form->issueFieldError(form->issueType()), i18n(QStringLiteral("please_select_an_issue")));
     }
@@ -151,8 +151,9 @@ private slots:
         QSignalSpy reset(form.get(), &ReportIssueModel::formReset);
         QVERIFY(form->submit());
         // A second press while the first is on its way sends nothing more.
-        form->submit();
-        QVERIFY(done.wait(5000));
+        if (done.isEmpty())
+            form->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
         QCOMPARE(done.at(0).at(0).toBool(), true);
         QCOMPARE(f.reports, 1);
 
@@ -177,7 +178,7 @@ private slots:
         // An empty address and description are sent as they are.
         form->chooseIssue(i18n(QStringLiteral("other")));
         QVERIFY(form->submit());
-        QVERIFY(done.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 5000);
         QCOMPARE(f.savedReports().size(), 2);
         QCOMPARE(f.savedReports()[1]["email"], "");
         QCOMPARE(f.savedReports()[1]["description"], "");
@@ -192,7 +193,7 @@ private slots:
         form->setEmail(QStringLiteral("user@example.org"));
         QSignalSpy done(form.get(), &ReportIssueModel::submitted);
         QVERIFY(form->submit());
-        QVERIFY(done.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
         QCOMPARE(done.at(0).at(0).toBool(), false);
 
         QVERIFY(f.savedReports().isEmpty());
