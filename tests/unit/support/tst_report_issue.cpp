@@ -2,6 +2,7 @@
 // through, and a submission through the real bridge to the simulated core, accepted and
 // refused.
 #include "core/localization/i18n.h"
+#include "features/logs/log_line.h"
 #include "features/report_Issue/report_issue_model.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_service.h"
@@ -167,6 +168,18 @@ private slots:
 
         QCOMPARE(f.shown.busy, (QList<bool>{true, false}));
         QCOMPARE(f.shown.snackBars, QStringList{i18n(QStringLiteral("thanks_for_feedback"))});
+
+        // The core logged the call in the keyed form the log viewer reads, without its texts.
+        const QString coreLog = readTextFile(f.env.appDirectory() + QStringLiteral("/logs/halvix.log"));
+        QVERIFY(!coreLog.contains(QStringLiteral("user@example.org")));
+        std::optional<ParsedLog> logged;
+        for (const QString& line : coreLog.split(u'\n', Qt::SkipEmptyParts))
+            if (line.contains(QStringLiteral("reportIssue")))
+                logged = parseLogLine(line);
+        QVERIFY(logged);
+        QCOMPARE(logged->service, QStringLiteral("api"));
+        QCOMPARE(logged->msg, QStringLiteral("reportIssue answered"));
+        QVERIFY(logged->duration.endsWith(u's'));
         QVERIFY(f.shown.dialogs.isEmpty());
         QCOMPARE(reset.count(), 1);
         QVERIFY(form->email().isEmpty());

@@ -9,6 +9,7 @@
 #include "core/utils/app_storage_utils.h"
 #include "core/utils/url_launcher.h"
 #include "core/widgets/kit_setup.h"
+#include "features/report_Issue/report_issue_model.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -160,6 +161,23 @@ private slots:
         click(findItem(page, QStringLiteral("reportIssue.submit")));
         QCOMPARE(findItem(page, QStringLiteral("reportIssue.issueType"))->property("errorText").toString(),
                  i18n(QStringLiteral("please_select_an_issue")));
+    }
+
+    void choosingAnIssueFillsTheFormAndClosesTheSheet()
+    {
+        ReportIssueModel form;
+        form.initialize({}, {});
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/report_Issue/IssueTypeSheet.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> sheet(component.createWithInitialProperties({{"form", QVariant::fromValue<QObject*>(&form)}}));
+        auto* item = qobject_cast<QQuickItem*>(sheet.get());
+        item->setSize(QSizeF(390, 600));
+        item->setParentItem(m_window->contentItem());
+        QTest::qWait(50);
+        QCOMPARE(item->property("count").toInt(), 7);
+        click(findItem(item, QStringLiteral("radioTile_3")));
+        QCOMPARE(form.issueType(), i18n(QStringLiteral("slow")));
+        item->setParentItem(nullptr);
     }
 
     void theLogPageShowsTheCoreLog()
