@@ -180,6 +180,20 @@ private slots:
         item->setParentItem(nullptr);
     }
 
+    void installingTheExtensionHereShowsWhyItCannot()
+    {
+        m_router->pushPath(QStringLiteral("/system-extension-dialog"));
+        QQuickItem* page = showTop();
+        QQuickItem* install = findItem(page, QStringLiteral("macosExtension.install"));
+        QCOMPARE(install->property("label").toString(), i18n(QStringLiteral("install_now")));
+        const int depth = m_router->depth();
+        click(install);
+        QCOMPARE(m_router->depth(), depth + 1);
+        QCOMPARE(m_router->entries().back().kind, StackEntryKind::dialog);
+        QCOMPARE(m_router->entries().back().properties.value(QStringLiteral("title")).toString(),
+                 i18n(QStringLiteral("error")));
+    }
+
     void theLogPageShowsTheCoreLog()
     {
         QFile log(AppStorageUtils::appLogFile());
