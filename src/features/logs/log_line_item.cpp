@@ -34,10 +34,16 @@ QList<LogLineItem::Run> LogLineItem::runs() const
             {levelLength + 1 + bracketLength, int(m_message.size()), m_textColor, false}};
 }
 
+void LogLineItem::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    relayout();
+}
+
 void LogLineItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
+    if (newGeometry.width() != oldGeometry.width() && isComponentComplete())
         relayout();
 }
 

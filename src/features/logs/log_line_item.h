@@ -64,6 +64,7 @@ signals:
     void contentChanged();
 
 protected:
+    void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
@@ -73,7 +74,9 @@ private:
         if (field == value)
             return;
         field = value;
-        relayout();
+        // Before the item is complete all its properties arrive at once: one layout then.
+        if (isComponentComplete())
+            relayout();
         emit contentChanged();
     }
     void relayout();
