@@ -101,11 +101,9 @@ std::optional<int> ReportIssueModel::issuePosition(const QVariant& type)
     const int position = text.toInt(&ok);
     QString error;
     if (!ok)
-        error = QStringLiteral("FormatException: Invalid number: ") + text;
+        error = QStringLiteral("not a whole number: ") + text;
     else if (position < 0 || position >= int(issueTypeKeys().size()))
-        error = QStringLiteral("RangeError: Invalid value: Not in inclusive range 0..%1: %2")
-                    .arg(issueTypeKeys().size() - 1)
-                    .arg(position);
+        error = QStringLiteral("%1 is not a position from 0 to %2").arg(position).arg(issueTypeKeys().size() - 1);
     if (!error.isEmpty()) {
         appLogger().error(QStringLiteral("Error parsing issue type: ") + error);
         return std::nullopt;

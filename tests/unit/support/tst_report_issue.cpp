@@ -8,6 +8,7 @@
 #include "halvix/halvix_service.h"
 #include "support/sim_scenario.h"
 #include "support/test_support.h"
+#include "unit/router/log_recorder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -87,23 +88,28 @@ private slots:
     {
         QTest::addColumn<QVariant>("type");
         QTest::addColumn<QString>("key");
-        QTest::newRow("3") << QVariant(QStringLiteral("3")) << "spinner_loads_endlessly";
-        QTest::newRow("0") << QVariant(QStringLiteral("0")) << "cannot_access_blocked_sites";
-        QTest::newRow("7 as a number") << QVariant(7) << "other";
-        QTest::newRow("1 is not offered") << QVariant(QStringLiteral("1")) << "";
-        QTest::newRow("8") << QVariant(QStringLiteral("8")) << "";
-        QTest::newRow("-1") << QVariant(QStringLiteral("-1")) << "";
-        QTest::newRow("x") << QVariant(QStringLiteral("x")) << "";
-        QTest::newRow("Other") << QVariant(QStringLiteral("Other")) << "";
-        QTest::newRow("none") << QVariant() << "";
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("3") << QVariant(QStringLiteral("3")) << "spinner_loads_endlessly" << false;
+        QTest::newRow("0") << QVariant(QStringLiteral("0")) << "cannot_access_blocked_sites" << false;
+        QTest::newRow("7 as a number") << QVariant(7) << "other" << false;
+        QTest::newRow("1 is not offered") << QVariant(QStringLiteral("1")) << "" << false;
+        QTest::newRow("8") << QVariant(QStringLiteral("8")) << "" << true;
+        QTest::newRow("-1") << QVariant(QStringLiteral("-1")) << "" << true;
+        QTest::newRow("x") << QVariant(QStringLiteral("x")) << "" << true;
+        QTest::newRow("Other") << QVariant(QStringLiteral("Other")) << "" << true;
+        QTest::newRow("none") << QVariant() << "" << false;
     }
     void theRouteTypeFillsTheIssueField()
     {
         QFETCH(QVariant, type);
         QFETCH(QString, key);
+        QFETCH(bool, logged);
         CoreFixture f;
         auto form = f.form();
+        const auto logs = recordLogs();
         form->initialize(QVariant(QStringLiteral("#details")), type);
+        setRootLogPrinter(nullptr);
+        QCOMPARE(logs->contains(QStringLiteral("Error parsing issue type: ")), logged);
         QCOMPARE(form->issueType(), key.isEmpty() ? QString() : i18n(key));
         QCOMPARE(form->description(), QStringLiteral("#details"));
         // Seven issues are offered, never position 1.
