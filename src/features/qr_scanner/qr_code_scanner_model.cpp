@@ -39,7 +39,6 @@ QrCodeScannerModel::QrCodeScannerModel(std::function<bool()> isShown, std::funct
                                        QObject* parent)
     : QObject(parent), m_isShown(std::move(isShown)), m_close(std::move(close))
 {
-    m_sinceLastScan.start();
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, &QrCodeScannerModel::onApplicationStateChanged);
     auto* devices = new QMediaDevices(this);
@@ -91,7 +90,7 @@ void QrCodeScannerModel::onFrame(const QVideoFrame& frame)
 {
     if (m_decoding || m_codeInHand || m_delivered || !m_cameraActive || !frame.isValid())
         return;
-    if (m_sinceLastScan.elapsed() < kScanIntervalMs)
+    if (m_sinceLastScan.isValid() && m_sinceLastScan.elapsed() < kScanIntervalMs)
         return;
     m_sinceLastScan.restart();
     QImage image = frame.toImage();

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
 #include <QtTest>
 
 namespace {
@@ -101,6 +104,33 @@ private slots:
         scanner.scanImage(both);
         QCOMPARE(results.size(), 1);
         QVERIFY(results[0] == u"one" || results[0] == u"two");
+    }
+
+    void framesOfTheCameraAreScanned()
+    {
+        QStringList results;
+        QrCodeScannerModel scanner([] { return true; }, [&](const QString& t) { results << t; });
+        QVideoSink sink;
+        scanner.setVideoSink(&sink);
+
+        const QImage code = qrImage(QStringLiteral("from the camera"), m_dir.path());
+        QImage picture(640, 480, QImage::Format_ARGB32);
+        picture.fill(QColor(90, 90, 90));
+        QPainter(&picture).drawImage(QRect(180, 100, 280, 280), code);
+        QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
+        QVERIFY(frame.map(QVideoFrame::WriteOnly));
+        for (int y = 0; y < picture.height(); ++y)
+            memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), size_t(picture.width()) * 4);
+        frame.unmap();
+
+        sink.setVideoFrame(frame);
+        QTRY_COMPARE(results, QStringList{QStringLiteral("from the camera")});
+        // The camera stops once a code is in hand; later frames give nothing.
+        QVERIFY(!scanner.cameraActive());
+        QTest::qWait(200);
+        sink.setVideoFrame(frame);
+        QTest::qWait(200);
+        QCOMPARE(results.size(), 1);
     }
 
     void aCodeAfterThePageClosedReturnsNothing()
