@@ -62,14 +62,14 @@ QList<RouteDefinition> build()
     using P = RoutePresentation;
     return {
         withPage(plain("/", "Home"), "features/home/HomeScreen.qml"),
-        plain("/setting", "Setting", P::slideLeftToRight),
-        plain("/language", "Language"),
+        withPage(plain("/setting", "Setting", P::slideLeftToRight), "features/setting/Setting.qml"),
+        withPage(plain("/language", "Language"), "features/language/Language.qml"),
         withArgs<ReportIssueArgs>("/report-issue", "ReportIssue", defaultsOf<ReportIssueArgs>(),
                                   [](const ReportIssueArgs& a, QObject*) {
                                       return QVariantMap{{"description", opt(a.description)}, {"type", opt(a.type)}};
                                   }),
         plain("/download-links", "DownloadLinks"),
-        plain("/vpn-setting", "VPNSetting"),
+        withPage(plain("/vpn-setting", "VPNSetting"), "features/setting/VPNSetting.qml"),
         plain("/account", "Account"),
         plain("/delete-account", "DeleteAccount"),
         plain("/logs", "Logs"),
@@ -153,9 +153,9 @@ QList<RouteDefinition> build()
         plain("/add-billing-private-server", "PrivateServerAddBilling"),
         plain("/qr-scanner", "QrCodeScanner"),
         plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
-        plain("/developer-mode", "DeveloperMode"),
-        plain("/appearance", "Appearance"),
-        plain("/smart-routing", "SmartRouting"),
+        withPage(plain("/developer-mode", "DeveloperMode"), "features/developer/DeveloperMode.qml"),
+        withPage(plain("/appearance", "Appearance"), "features/setting/Appearance.qml"),
+        withPage(plain("/smart-routing", "SmartRouting"), "features/setting/SmartRouting.qml"),
         withPage(plain("/intro", "Onboarding"), "features/onboarding/OnboardingScreen.qml"),
     };
 }
