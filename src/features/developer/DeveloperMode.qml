@@ -21,10 +21,9 @@ BaseScreen {
         AppCard {
             width: parent.width
             height: userId.height
-            AppTile {
+            MenuEntry {
                 id: userId
                 objectName: "developer.userId"
-                width: parent.width
                 label: "UserId"
                 trailing: Component {
                     AppTextButton {
@@ -40,10 +39,9 @@ BaseScreen {
         AppCard {
             width: parent.width
             height: stage.height
-            AppTile {
+            MenuEntry {
                 id: stage
                 objectName: "developer.stage"
-                width: parent.width
                 label: "Stage Environment"
                 trailing: Component {
                     SwitchButton {
@@ -59,10 +57,9 @@ BaseScreen {
         AppCard {
             width: parent.width
             height: reset.height
-            AppTile {
+            MenuEntry {
                 id: reset
                 objectName: "developer.reset"
-                width: parent.width
                 label: "Reset App"
                 whenPressed: () => developer.requestReset()
             }

@@ -41,9 +41,8 @@ BaseScreen {
                         required property string name
                         required property bool selected
                         width: rows.width
-                        AppTile {
+                        MenuEntry {
                             objectName: "language." + languageRow.code
-                            width: parent.width
                             minHeight: 56
                             label: languageRow.name
                             Accessible.role: Accessible.RadioButton

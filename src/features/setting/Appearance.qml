@@ -27,9 +27,8 @@ BaseScreen {
                     readonly property string stored: AppSettingNotifier.themeMode.length > 0 ? AppSettingNotifier.themeMode : "system"
                     width: rows.width
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16; visible: themeRow.index > 0 }
-                    AppTile {
+                    MenuEntry {
                         objectName: "appearance." + themeRow.modelData.value
-                        width: parent.width
                         minHeight: 56
                         label: I18n.tr(themeRow.modelData.value)
                         leadingIcon: themeRow.modelData.icon

@@ -46,12 +46,9 @@ BaseScreen {
                     whenPressed: () => menu.tap("account")
                     Component {
                         id: emailText
-                        AppText {
+                        SubtitleText {
                             text: menu.accountEmail
-                            font: Theme.text.labelMedium
                             color: Theme.colors.textLink
-                            elide: Text.ElideRight
-                            wrapMode: Text.NoWrap
                         }
                     }
                 }
@@ -157,6 +154,8 @@ BaseScreen {
 
             Item { width: 1; height: 16 }
             SectionLabel {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
                 leftPadding: 16
                 text: I18n.tr("halvix_projects")
                 font: Theme.text.labelLarge
@@ -166,10 +165,9 @@ BaseScreen {
                 objectName: "setting.farwindCard"
                 width: parent.width
                 height: farwind.height
-                AppTile {
+                MenuEntry {
                     id: farwind
                     objectName: "setting.farwind"
-                    width: parent.width
                     minHeight: 72
                     label: I18n.tr("farwind")
                     leadingIcon: "assets/images/halvix_logo_round.svg"
@@ -179,10 +177,8 @@ BaseScreen {
                     whenPressed: () => menu.openFarwind()
                     Component {
                         id: farwindSubtitle
-                        AppText {
+                        SubtitleText {
                             text: I18n.tr("help_fight_global_internet_censorship")
-                            font: Theme.text.labelMedium
-                            color: Theme.colors.textTertiary
                         }
                     }
                     Component {

@@ -38,9 +38,8 @@ BaseScreen {
                         required property int index
                         width: modes.width
                         DividerSpace { width: parent.width; visible: modeRow.index > 0 }
-                        AppTile {
+                        MenuEntry {
                             objectName: "smartRouting." + modeRow.modelData.key
-                            width: parent.width
                             label: I18n.tr(modeRow.modelData.key)
                             selected: false
                             Accessible.role: Accessible.RadioButton
@@ -53,13 +52,9 @@ BaseScreen {
                                 }
                             }
                             subtitle: Component {
-                                AppText {
+                                SubtitleText {
                                     text: I18n.tr(modeRow.modelData.subtitle)
-                                    font: Theme.text.labelMedium
-                                    color: Theme.colors.textTertiary
                                     maximumLineCount: 1
-                                    wrapMode: Text.NoWrap
-                                    elide: Text.ElideRight
                                 }
                             }
                             whenPressed: () => routing.choose(modeRow.modelData.smart)

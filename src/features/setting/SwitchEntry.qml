@@ -3,7 +3,7 @@ import Halvix
 
 // An entry with a subtitle and a switch at the end. The switch calls `whenSwitched` with
 // the value it asks for; the caller decides what a tap on the row does.
-AppTile {
+MenuEntry {
     id: root
 
     property bool switchedOn: false
@@ -11,16 +11,12 @@ AppTile {
     property int subtitleLines: 1
     property var whenSwitched: null
 
-    width: parent ? parent.width : 358
     Accessible.role: Accessible.CheckBox
     Accessible.checked: switchedOn
     subtitle: Component {
-        AppText {
+        SubtitleText {
             text: root.subtitleText
-            font: Theme.text.labelMedium
-            color: Theme.colors.textTertiary
             maximumLineCount: root.subtitleLines
-            elide: Text.ElideRight
             wrapMode: root.subtitleLines > 1 ? Text.WordWrap : Text.NoWrap
         }
     }

@@ -49,15 +49,13 @@ BaseScreen {
                         whenPressed: () => AppRouter.navigate("/server-selection")
                     }
                     DividerSpace { width: parent.width }
-                    SplitTunnelingTile {
+                    ForwardEntry {
                         objectName: "vpnSetting.routingMode"
-                        width: parent.width
                         label: I18n.tr("routing_mode")
-                        iconPath: "assets/images/route.svg"
+                        leadingIcon: "assets/images/route.svg"
                         value: I18n.tr(vpn.smartRouting ? "smart_routing" : "full_tunnel")
                         whenPressed: () => AppRouter.navigate("/smart-routing")
                     }
-                    DividerSpace { width: parent.width }
                 }
             }
 
