@@ -121,7 +121,7 @@ BaseScreen {
                 x: 16
                 width: parent.width - 32
                 height: 40
-                top: true
+                roundTop: true
                 visible: apps.installed.count > 0
                 AppTextButton {
                     objectName: "appsSplitTunneling.selectAll"
@@ -144,7 +144,7 @@ BaseScreen {
             x: 16
             width: list.width - 32
             height: row.implicitHeight + 1
-            bottom: index === apps.installed.count - 1
+            roundBottom: index === apps.installed.count - 1
             DividerSpace { width: parent.width }
             AppRow {
                 id: row

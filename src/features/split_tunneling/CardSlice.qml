@@ -6,16 +6,16 @@ import Halvix
 Item {
     id: slice
 
-    property bool top: false
-    property bool bottom: false
+    property bool roundTop: false
+    property bool roundBottom: false
 
     clip: true
 
     Rectangle {
         x: 0
-        y: slice.top ? 0 : -radius
+        y: slice.roundTop ? 0 : -radius
         width: slice.width
-        height: slice.height + (slice.top ? 0 : radius) + (slice.bottom ? 0 : radius)
+        height: slice.height + (slice.roundTop ? 0 : radius) + (slice.roundBottom ? 0 : radius)
         radius: 16
         color: Theme.scheme.card
         border.width: 1
