@@ -176,13 +176,13 @@ private slots:
     {
         auto* stack = find("routeStackView");
         router().push(routes::Setting());
-        QTRY_VERIFY(shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(shown("setting.screen"));
         QQuickItem* page = stack->property("currentItem").value<QQuickItem*>();
         QTRY_VERIFY(page->x() < -1);
         QTRY_COMPARE(page->x(), 0.0);
         router().pop();
         QTRY_VERIFY(page->x() < -1);
-        QTRY_VERIFY(!shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(!shown("setting.screen"));
 
         router().push(routes::Logs());
         page = stack->property("currentItem").value<QQuickItem*>();
