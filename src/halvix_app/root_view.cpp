@@ -65,7 +65,7 @@ void start(QQuickWindow* window)
                 router->pop();
         });
     // A store that could not be opened at start-up is reported once, above the first page.
-    StoreProblemNotice::showFromRegistry();
+    StoreProblemNotice::showAfterFirstFrame(window);
     static QPointer<ExitHandler> exitHandler;
     if (!exitHandler)
         exitHandler = installExitHandler(qApp);

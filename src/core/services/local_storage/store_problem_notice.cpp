@@ -6,6 +6,9 @@
 #include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 
+#include <QQuickWindow>
+#include <QTimer>
+
 namespace StoreProblemNotice {
 
 bool show(AppRouter& router, LocalStorageService& storage)
@@ -22,6 +25,17 @@ bool showFromRegistry()
     if (!sl().isRegistered<LocalStorageService>() || !sl().isRegistered<AppRouter>())
         return false;
     return show(*sl().get<AppRouter>(), *sl().get<LocalStorageService>());
+}
+
+void showAfterFirstFrame(QQuickWindow* window)
+{
+    if (!window) {
+        showFromRegistry();
+        return;
+    }
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] { QTimer::singleShot(0, window, [] { showFromRegistry(); }); }, Qt::SingleShotConnection);
 }
 
 } // namespace StoreProblemNotice
