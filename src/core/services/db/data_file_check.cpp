@@ -117,15 +117,13 @@ DataFileCheck checkDataFile(const QString& directory)
     if (!second.valid || second.pageSize != pageSize)
         return result(State::damaged, "the second meta page of data.mdb is damaged");
 
-    // LMDB works from the meta of the later transaction.
+    // LMDB works from the meta of the later transaction; every page up to its last one must
+    // be in the file.
     const Meta& newest = second.txnId > first.txnId ? second : first;
-    if (newest.lastPage < 1 || newest.lastPage > fileSize)
-        return result(State::damaged, "the meta pages of data.mdb name an impossible last page "
+    const uint64_t pagesInFile = fileSize / pageSize;
+    if (newest.lastPage < 1 || newest.lastPage >= pagesInFile)
+        return result(State::damaged, "data.mdb holds " + std::to_string(pagesInFile) + " pages but its meta names page "
                                           + std::to_string(newest.lastPage));
-    const uint64_t needed = (newest.lastPage + 1) * pageSize;
-    if (fileSize < needed)
-        return result(State::damaged, "data.mdb holds " + std::to_string(fileSize) + " bytes but its pages need "
-                                          + std::to_string(needed));
     DataFileCheck sound;
     sound.state = State::sound;
     sound.pageSize = pageSize;
