@@ -107,6 +107,7 @@ int runChild(const QString& fault)
 
 struct ChildRun {
     bool exitedNormally = false;
+    bool couldNotSetUp = false; // no rights to drop or to limit: the case cannot be shown here
     QString output;
     QString value(const QString& key) const
     {
@@ -128,6 +129,7 @@ ChildRun startChild(const QString& fault)
         child.waitForFinished();
     }
     run.exitedNormally = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    run.couldNotSetUp = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 3;
     run.output = QString::fromUtf8(child.readAll());
     return run;
 }
@@ -190,6 +192,8 @@ private slots:
         }
 
         const ChildRun first = startChild(fault);
+        if (first.couldNotSetUp)
+            QSKIP("this machine does not let the test drop its rights or limit its file size");
         QVERIFY2(first.exitedNormally, qPrintable("the start crashed:\n" + first.output));
         QCOMPARE(first.value("open") == "1", opens);
         const QString told = first.value("problem");
