@@ -148,9 +148,11 @@ std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
         if (fault == StoreOpenFault::other)
             removeCreated(directory, hadData, hadLock);
         throw fail(e.what(), fault);
-    } catch (const std::exception& e) {
+    } catch (const std::runtime_error& e) {
         // The schema record is there but cannot be read.
         throw fail(e.what(), StoreOpenFault::damaged);
+    } catch (const std::exception& e) {
+        throw fail(e.what(), StoreOpenFault::other);
     }
     std::lock_guard lock(registryMutex());
     registry()[store->m_id] = store;
