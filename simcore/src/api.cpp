@@ -2,6 +2,7 @@
 // behaves like the service would.
 #include "halvix/halvix_core_api.h"
 
+#include "accounts.h"
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
@@ -29,7 +30,7 @@ const char* remember(const char* key, Json value)
     return answer("ok");
 }
 
-// Account and private-server work is not simulated yet.
+// Private-server work and outside sign-in are not simulated yet.
 const char* unavailable() { return answer(sim::errorAnswer("not_available_in_simulation")); }
 
 } // namespace
@@ -165,6 +166,15 @@ const char* getAvailableServers(void)
     return answer(sim::catalogueJson().dump());
 }
 
+// Account calls answer from the simulated accounts (accounts.h).
+#define SIM_ACCOUNT2(name, impl, params, args)                                                                         \
+    const char* name params                                                                                            \
+    {                                                                                                                  \
+        SIM_SCENARIO(#name)                                                                                            \
+        return answer(sim::accounts::impl args);                                                                       \
+    }
+#define SIM_ACCOUNT(name, params, args) SIM_ACCOUNT2(name, name, params, args)
+
 #define SIM_UNAVAILABLE(name, ...)                                                                                     \
     const char* name(__VA_ARGS__)                                                                                      \
     {                                                                                                                  \
@@ -172,20 +182,20 @@ const char* getAvailableServers(void)
         return unavailable();                                                                                          \
     }
 
-SIM_UNAVAILABLE(getUserData, void)
-SIM_UNAVAILABLE(fetchUserData, void)
+SIM_ACCOUNT(getUserData, (), ())
+SIM_ACCOUNT(fetchUserData, (), ())
 SIM_UNAVAILABLE(oauthLoginUrl, const char*)
 SIM_UNAVAILABLE(oAuthLoginCallback, const char*)
-SIM_UNAVAILABLE(login, const char*, const char*)
-SIM_UNAVAILABLE(signup, const char*, const char*)
-SIM_UNAVAILABLE(logout, const char*)
-SIM_UNAVAILABLE(startRecoveryByEmail, const char*)
-SIM_UNAVAILABLE(validateEmailRecoveryCode, const char*, const char*)
-SIM_UNAVAILABLE(completeRecoveryByEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(removeDevice, const char*)
-SIM_UNAVAILABLE(startChangeEmail, const char*, const char*)
-SIM_UNAVAILABLE(completeChangeEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(deleteAccount, const char*, const char*)
+SIM_ACCOUNT(login, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(signup, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(logout, (const char* a), (text(a)))
+SIM_ACCOUNT(startRecoveryByEmail, (const char* a), (text(a)))
+SIM_ACCOUNT2(validateEmailRecoveryCode, validateRecoveryCode, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeRecoveryByEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(removeDevice, (const char* a), (text(a)))
+SIM_ACCOUNT(startChangeEmail, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeChangeEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(deleteAccount, (const char* a, const char* b), (text(a), text(b)))
 SIM_UNAVAILABLE(digitalOceanPrivateServer, void)
 SIM_UNAVAILABLE(googleCloudPrivateServer, void)
 SIM_UNAVAILABLE(selectAccount, const char*)

@@ -70,43 +70,43 @@ QList<RouteDefinition> build()
                                   }),
         plain("/download-links", "DownloadLinks"),
         plain("/vpn-setting", "VPNSetting"),
-        plain("/account", "Account"),
-        plain("/delete-account", "DeleteAccount"),
+        withPage(plain("/account", "Account"), "features/account/AccountScreen.qml"),
+        withPage(plain("/delete-account", "DeleteAccount"), "features/account/DeleteAccount.qml"),
         plain("/logs", "Logs"),
         plain("/support", "Support"),
         plain("/follow-us", "FollowUs"),
         withPage(plain("/server-selection", "ServerSelection"),
                  "features/vpn/server_selection/ServerSelectionScreen.qml"),
-        withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
+        withPage(withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
                                [](const AddEmailArgs& a, QObject*) {
                                    return QVariantMap{{"authFlow", enumName(a.authFlow)}, {"password", opt(a.password)}};
-                               }),
-        withArgs<ConfirmEmailArgs>("/confirm-email", "ConfirmEmail", noDefaults(),
+                               }), "features/auth/AddEmail.qml"),
+        withPage(withArgs<ConfirmEmailArgs>("/confirm-email", "ConfirmEmail", noDefaults(),
                                    [](const ConfirmEmailArgs& a, QObject*) {
                                        return QVariantMap{{"email", a.email},
                                                           {"password", opt(a.password)},
                                                           {"authFlow", enumName(a.authFlow)}};
-                                   }),
+                                   }), "features/auth/ConfirmEmail.qml"),
         // The page needs only the address and the code.
-        withArgs<CreatePasswordArgs>("/create-password", "CreatePassword", noDefaults(),
+        withPage(withArgs<CreatePasswordArgs>("/create-password", "CreatePassword", noDefaults(),
                                      [](const CreatePasswordArgs& a, QObject*) {
                                          return QVariantMap{{"email", a.email}, {"code", a.code}};
-                                     }),
-        plain("/sign-in-email", "SignInEmail"),
-        withArgs<SignInPasswordArgs>("/sign-in-password", "SignInPassword", noDefaults(),
+                                     }), "features/auth/CreatePassword.qml"),
+        withPage(plain("/sign-in-email", "SignInEmail"), "features/auth/SignInEmail.qml"),
+        withPage(withArgs<SignInPasswordArgs>("/sign-in-password", "SignInPassword", noDefaults(),
                                      [](const SignInPasswordArgs& a, QObject*) {
                                          return QVariantMap{{"email", a.email}, {"fromChangeEmail", a.fromChangeEmail}};
-                                     }),
-        withArgs<ResetPasswordEmailArgs>("/reset-password-email", "ResetPasswordEmail",
+                                     }), "features/auth/SignInPassword.qml"),
+        withPage(withArgs<ResetPasswordEmailArgs>("/reset-password-email", "ResetPasswordEmail",
                                          defaultsOf<ResetPasswordEmailArgs>(),
                                          [](const ResetPasswordEmailArgs& a, QObject*) {
                                              return QVariantMap{{"email", opt(a.email)}};
-                                         }),
-        withArgs<ResetPasswordArgs>("/reset-password", "ResetPassword", noDefaults(),
+                                         }), "features/auth/ResetPasswordEmail.qml"),
+        withPage(withArgs<ResetPasswordArgs>("/reset-password", "ResetPassword", noDefaults(),
                                     [](const ResetPasswordArgs& a, QObject*) {
                                         return QVariantMap{{"email", a.email}, {"code", a.code}};
-                                    }),
-        withArgs<DeviceLimitReachedArgs>("/device-limit-reached", "DeviceLimitReached", noDefaults(),
+                                    }), "features/auth/ResetPassword.qml"),
+        withPage(withArgs<DeviceLimitReachedArgs>("/device-limit-reached", "DeviceLimitReached", noDefaults(),
                                          [](const DeviceLimitReachedArgs& a, QObject*) {
                                              QVariantList devices;
                                              for (const auto& d : a.devices)
@@ -114,7 +114,7 @@ QList<RouteDefinition> build()
                                                                         {"name", QString::fromStdString(d.name())},
                                                                         {"created", qint64(d.created())}};
                                              return QVariantMap{{"devices", devices}};
-                                         }),
+                                         }), "features/auth/DeviceLimitReached.qml"),
         plain("/split-tunneling", "SplitTunneling"),
         plain("/split-tunneling-info", "SplitTunnelingInfo"),
         plain("/apps-split-tunneling", "AppsSplitTunneling"),
