@@ -10,69 +10,81 @@ BaseScreen {
     AuthFlowModel { id: flow }
 
     Flickable {
+        id: flick
         anchors.fill: parent
-        contentHeight: Math.max(column.implicitHeight, height)
+        contentHeight: Math.max(height, column.implicitHeight + dangerZone.implicitHeight + 24)
         clip: true
 
-        Column {
-            id: column
-            width: parent.width
-            spacing: 8
-            topPadding: 16
+        Item {
+            width: flick.width
+            height: flick.contentHeight
 
-            SectionLabel { text: I18n.tr("account_email") }
-            AppCard {
+            Column {
+                id: column
                 width: parent.width
-                AppTile {
-                    objectName: "account.email"
+                spacing: 8
+                topPadding: 16
+
+                SectionLabel { text: I18n.tr("account_email") }
+                AppCard {
                     width: parent.width
-                    label: flow.displayEmail
-                    leadingIcon: "assets/images/email.svg"
-                    trailing: Component {
-                        AppTextButton {
-                            objectName: "account.changeEmail"
-                            label: I18n.tr("change_email")
-                            underline: false
-                            whenPressed: () => flow.changeEmail()
+                    AppTile {
+                        objectName: "account.email"
+                        width: parent.width
+                        label: flow.displayEmail
+                        leadingIcon: "assets/images/email.svg"
+                        trailing: Component {
+                            AppTextButton {
+                                objectName: "account.changeEmail"
+                                label: I18n.tr("change_email")
+                                underline: false
+                                whenPressed: () => flow.changeEmail()
+                            }
                         }
                     }
                 }
-            }
-            SectionLabel { text: I18n.tr("your_devices"); visible: flow.hasRecord }
-            UserDevices {
-                width: parent.width
-                flow: flow
-            }
-            AppCard {
-                width: parent.width
-                visible: flow.userLoggedIn
-                AppTile {
-                    objectName: "account.logout"
+                SectionLabel { text: I18n.tr("your_devices"); visible: flow.hasRecord }
+                UserDevices {
                     width: parent.width
-                    label: I18n.tr("logout")
-                    leadingIcon: "assets/images/sign_in.svg"
-                    whenPressed: () => flow.logout()
+                    flow: flow
+                }
+                AppCard {
+                    width: parent.width
+                    visible: flow.userLoggedIn
+                    AppTile {
+                        objectName: "account.logout"
+                        width: parent.width
+                        label: I18n.tr("logout")
+                        leadingIcon: "assets/images/sign_in.svg"
+                        whenPressed: () => flow.logout()
+                    }
                 }
             }
-            Item {
-                width: 1
-                height: Math.max(16, screen.height - column.implicitHeight - 160)
-            }
-            SectionLabel { text: I18n.tr("danger_zone") }
-            AppCard {
+
+            // Kept at the bottom of the screen, below everything else.
+            Column {
+                id: dangerZone
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
                 width: parent.width
-                AppTile {
-                    objectName: "account.delete"
+                spacing: 8
+
+                SectionLabel { text: I18n.tr("danger_zone") }
+                AppCard {
                     width: parent.width
-                    label: I18n.tr("delete_account")
-                    leadingIcon: "assets/images/delete.svg"
-                    trailing: Component {
-                        AppTextButton {
-                            objectName: "account.deleteButton"
-                            label: I18n.tr("delete")
-                            underline: false
-                            color: Theme.colors.statusErrorBorder
-                            whenPressed: () => flow.openDeleteAccount()
+                    AppTile {
+                        objectName: "account.delete"
+                        width: parent.width
+                        label: I18n.tr("delete_account")
+                        leadingIcon: "assets/images/delete.svg"
+                        trailing: Component {
+                            AppTextButton {
+                                objectName: "account.deleteButton"
+                                label: I18n.tr("delete")
+                                underline: false
+                                color: Theme.colors.statusErrorBorder
+                                whenPressed: () => flow.openDeleteAccount()
+                            }
                         }
                     }
                 }

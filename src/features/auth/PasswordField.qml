@@ -16,6 +16,8 @@ AppTextField {
     suffixIcon: Component {
         AppIconButton {
             objectName: "passwordEye"
+            implicitWidth: 24
+            implicitHeight: 24
             iconPath: root.hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
             accessibleName: I18n.tr(root.hidden ? "show_password" : "hide_password")
             whenPressed: () => {
