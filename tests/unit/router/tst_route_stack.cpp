@@ -70,7 +70,7 @@ private slots:
 
     void okClosesOnlyTheDialog()
     {
-        router().push(routes::Account());
+        router().push(routes::QrCodeScanner());
         settle();
         AppDialog::errorDialog(router(), "Title", "<b>not markup</b>");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -78,9 +78,9 @@ private slots:
         tapAt(ok);
         tapAt(ok); // a second tap lands on the page, not on a route
         QTRY_VERIFY(!shown("appAlertDialog"));
-        QCOMPARE(router().topRouteName(), QString("Account"));
+        QCOMPARE(router().topRouteName(), QString("QrCodeScanner"));
         QCOMPARE(router().depth(), 2);
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("routePlaceholder_QrCodeScanner"));
 
         // A tap outside does not close it; its own action runs instead of a pop.
         int pressed = 0;
@@ -237,7 +237,7 @@ private slots:
 
     void pageAboveADialogAndResetMirror()
     {
-        router().push(routes::Account());
+        router().push(routes::QrCodeScanner());
         settle();
         const int dialog = AppDialog::errorDialog(router(), "T", "C");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -247,7 +247,7 @@ private slots:
         router().closeEntry(dialog);
         router().pop();
         settle();
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("routePlaceholder_QrCodeScanner"));
         QVERIFY(!shown("appAlertDialog"));
 
         AppDialog::errorDialog(router(), "T", "C");
