@@ -18,6 +18,10 @@ AppTextField {
             objectName: "passwordEye"
             implicitWidth: 24
             implicitHeight: 24
+            leftPadding: 0
+            rightPadding: 0
+            topPadding: 0
+            bottomPadding: 0
             iconPath: root.hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
             accessibleName: I18n.tr(root.hidden ? "show_password" : "hide_password")
             whenPressed: () => {

@@ -183,6 +183,34 @@ private slots:
         f.verifyLogsClean();
     }
 
+    // Enter submits only a form that could be submitted, and never under the busy overlay;
+    // submitting the field with a bad address says so.
+    void enterKeyOnTheEmailPage()
+    {
+        Fixture f;
+        router().push(routes::SignInEmail());
+        AuthFlowModel page;
+        QSignalSpy errors(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
+        page.enterSignInEmail(QStringLiteral("not-an-address"));
+        QCOMPARE(errors.size(), 0);
+        page.signInWithEmail(QStringLiteral("not-an-address"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toString(), i18n(QStringLiteral("invalid_email")));
+        QCOMPARE(top(), QStringLiteral("SignInEmail"));
+        DialogExtensions::showLoadingDialog();
+        page.enterSignInEmail(kDemo);
+        QCOMPARE(top(), QStringLiteral("SignInEmail"));
+        DialogExtensions::hideLoadingDialog();
+        page.enterSignInEmail(kDemo);
+        QCOMPARE(top(), QStringLiteral("SignInPassword"));
+        // On the password page Enter on an empty field does nothing.
+        auto passwordPage = pageModel();
+        passwordPage->enterSignInPassword(QString());
+        QTest::qWait(100);
+        QCOMPARE(top(), QStringLiteral("SignInPassword"));
+        QVERIFY(!BusyOverlayService::instance().isVisible());
+    }
+
     void wrongPasswordShowsTheErrorDialogAndStays()
     {
         Fixture f;

@@ -121,8 +121,10 @@ private slots:
             QVERIFY(!findItem(item, "account.removeDevice.0"));  // this installation's own row
         }
         const QByteArray shots = qgetenv("HALVIX_ACCOUNT_SHOTS");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
+            QTest::qWait(1500);  // icons load asynchronously
             window.grabWindow().save(QString::fromUtf8(shots) + "/" + QTest::currentDataTag() + ".png");
+        }
         item->setParentItem(nullptr);
     }
 };
