@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <random>
 #include <chrono>
 #include <crypt.h>
 #include <filesystem>
@@ -102,7 +104,13 @@ std::string randomBytes(size_t n)
         const ssize_t r = getrandom(out.data() + got, n - got, 0);
         if (r > 0)
             got += size_t(r);
+        else if (errno != EINTR)
+            break;
     }
+    // Without the kernel's generator (very old kernels), the library's device still serves.
+    std::random_device device;
+    for (; got < n; ++got)
+        out[got] = char(device());
     return out;
 }
 
@@ -368,7 +376,10 @@ const std::string kNotSignedIn = "not signed in";
 
 std::string getUserData()
 {
-    return withState([](Json& state, bool&) { return record(state, sessionAccount(state), sessionAccount(state)); });
+    return withState([](Json& state, bool&) {
+        const Json* account = sessionAccount(state);
+        return record(state, account, account != nullptr);
+    });
 }
 
 std::string fetchUserData() { return getUserData(); }

@@ -127,6 +127,42 @@ private slots:
         }
         item->setParentItem(nullptr);
     }
+
+    // Six digits typed into the code field continue without Continue; five leave it disabled.
+    void sixthDigitContinues()
+    {
+        const auto sent = awaitOnUiThread(halvixService().startRecoveryByEmail("demo@halvix.test"));
+        QVERIFY(sent);
+        const QStringList mail = readTextFile(m_env->appDirectory() + "/simcore/mailbox.txt").split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!mail.isEmpty());
+        const QString code = mail.last().section(' ', 1);
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/auth/ConfirmEmail.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{"email", "demo@halvix.test"}, {"password", QVariant()}, {"authFlow", "resetPassword"}}));
+        auto* item = qobject_cast<QQuickItem*>(object.get());
+        QVERIFY(item);
+        item->setSize(QSizeF(390, 800));
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem* pin = findItem(item, "confirmEmail.code");
+        QVERIFY(pin);
+        QQuickItem* input = findItem(pin, "pinInput");
+        QVERIFY(input);
+        input->forceActiveFocus();
+        for (QChar c : code.left(5))
+            QTest::keyClick(&window, c.toLatin1());
+        QTest::qWait(100);
+        QVERIFY(!findItem(item, "confirmEmail.continue")->property("active").toBool());
+        QCOMPARE(sl().get<AppRouter>()->depth(), 1);
+        QTest::keyClick(&window, code.back().toLatin1());
+        QTRY_COMPARE_WITH_TIMEOUT(sl().get<AppRouter>()->topRouteName(), QStringLiteral("ResetPassword"), 10000);
+        item->setParentItem(nullptr);
+    }
 };
 
 QTEST_MAIN(TestAccountPages)
