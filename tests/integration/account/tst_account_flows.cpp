@@ -426,11 +426,23 @@ private slots:
         f.verifyLogsClean();
     }
 
+    // Even when the core's answer still lists this installation among the devices, the
+    // sign-out must not be undone by the automatic sign-in of a known device.
     void signOutDoesNotSignBackIn()
     {
         Fixture f;
         signIn(kDemo, kPassword);
         router().push(routes::Account());
+        UserResponse answer = record();
+        answer.set_success(true);
+        QTemporaryFile scenario;
+        QVERIFY(scenario.open());
+        const QByteArray encoded = QByteArray::fromStdString(answer.SerializeAsString()).toBase64();
+        const QJsonObject script{
+            {"functions", QJsonObject{{"logout", QJsonObject{{"answer", QString::fromLatin1(encoded)}}}}}};
+        scenario.write(QJsonDocument(script).toJson());
+        scenario.flush();
+        qputenv("HALVIX_SIM_SCENARIO", scenario.fileName().toUtf8());
         auto& auth = *StateContainer::instance().read<AuthNotifier>();
         QSignalSpy finished(&auth, &AuthNotifier::signOutFinished);
         auth.signOut();
