@@ -316,6 +316,31 @@ private slots:
         f.verifyLogsClean(false);  // the wrong code is logged by the bridge
     }
 
+    // A webmail address known for losing our mail gets a notice first; "change_email" keeps
+    // the page, "continue_anyway" goes on a moment after the notice closed.
+    void deliverabilityNotice()
+    {
+        Fixture f;
+        const QString address = QStringLiteral("someone@outlook.com");
+        router().push(routes::AddEmail());
+        auto addPage = pageModel();
+        addPage->addEmailContinue(address);
+        QVERIFY(topIsDialog());
+        router().runAction(router().entries().back().id, 0);  // "change_email"
+        QVERIFY(!topIsDialog());
+        QCOMPARE(top(), QStringLiteral("AddEmail"));
+        addPage->addEmailContinue(address);
+        router().runAction(router().entries().back().id, 1);  // "continue_anyway"
+        QVERIFY(!topIsDialog());
+        QTest::qWait(150);
+        QVERIFY(!BusyOverlayService::instance().isVisible());  // not yet started
+        QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ConfirmEmail"), 10000);
+        if (const auto& p = router().entries().back().route->argsAs<ConfirmEmailArgs>()->password)
+            f.secrets << *p;
+        f.lastCode(address);
+        f.verifyLogsClean();
+    }
+
     void signUpOfAnExistingAddressOffersSignIn()
     {
         Fixture f;
