@@ -111,21 +111,19 @@ BaseScreen {
                     width: parent.width
                     spacing: 12
                     AppText { width: parent.width; text: "2.  " + I18n.tr("server_access_key"); font: Theme.text.titleMedium }
-                    Row {
+                    AppTextField {
+                        id: keyField
+                        objectName: "joinPrivateServer.accessKey"
                         width: parent.width
-                        spacing: 8
-                        AppTextField {
-                            id: keyField
-                            objectName: "joinPrivateServer.accessKey"
-                            width: parent.width - pasteButton.width - 8
-                            label: I18n.tr("access_key")
-                            hintText: I18n.tr("access_key")
-                            prefixIcon: "assets/images/key.svg"
-                        }
+                        label: I18n.tr("access_key")
+                        hintText: I18n.tr("access_key")
+                        prefixIcon: "assets/images/key.svg"
+                        suffixIcon: pasteButton
+                    }
+                    Component {
+                        id: pasteButton
                         AppIconButton {
-                            id: pasteButton
                             objectName: "joinPrivateServer.paste"
-                            anchors.bottom: keyField.bottom
                             iconPath: "assets/images/copy.svg"
                             accessibleName: I18n.tr("paste")
                             whenPressed: () => {

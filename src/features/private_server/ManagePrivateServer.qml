@@ -67,7 +67,7 @@ BaseScreen {
                     background: Rectangle {
                         radius: height / 2
                         color: screen.tab === tabButton.index ? Theme.scheme.listTileSelected : "transparent"
-                        border.width: tabButton.activeFocus ? 2 : 0
+                        border.width: tabButton.visualFocus ? 2 : 0
                         border.color: Theme.scheme.linkTextAccent
                     }
                     contentItem: AppText {
@@ -142,6 +142,7 @@ BaseScreen {
                     width: parent.width
                     label: I18n.tr("share_access_key")
                     iconPath: "assets/images/share_v2.svg"
+                    iconColor: Theme.scheme.primaryButtonText
                     whenPressed: () => screen.share(row.serverName)
                 }
             }

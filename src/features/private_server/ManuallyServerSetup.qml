@@ -49,6 +49,7 @@ BaseScreen {
                         width: parent.width
                         label: I18n.tr("view_instructions_github")
                         iconPath: "assets/images/github.svg"
+                        iconColor: Theme.scheme.primaryButtonText
                         whenPressed: () => UrlUtils.openWithSystemBrowser(setup.instructionsUrl)
                     }
                 }
