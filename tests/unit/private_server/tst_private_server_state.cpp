@@ -8,6 +8,7 @@
 #include "features/private_server/private_server_pages.h"
 #include "support/fake_share_service.h"
 #include "support/test_support.h"
+#include "unit/private_server/private_server_fakes.h"
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -22,78 +23,6 @@ void settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
-
-template <class T>
-QFuture<T> ready(T value)
-{
-    return QtFuture::makeReadyFuture(std::move(value));
-}
-
-class FakePrivateServerServices : public PrivateServerServices {
-public:
-    QMetaObject::Connection watchPrivateServerStatus(QObject*, std::function<void(const PrivateServerStatus&)> on) override
-    {
-        onStatus = std::move(on);
-        return {};
-    }
-    void post(QString status, std::optional<QString> data = {}, std::optional<QString> error = {})
-    {
-        onStatus(PrivateServerStatus{std::move(status), std::move(data), std::move(error)});
-    }
-
-    QFuture<Result<void>> digitalOceanPrivateServer() override { return ready(Result<void>{}); }
-    QFuture<Result<void>> googleCloudPrivateServer() override { return ready(Result<void>{}); }
-    QFuture<Result<void>> setUserInput(const QString&, PrivateServerInput) override { return ready(Result<void>{}); }
-    QFuture<Result<void>> validateSession() override { return ready(Result<void>{}); }
-    QFuture<Result<void>> startDeployment(const QString&, const QString&) override { return ready(Result<void>{}); }
-    QFuture<Result<void>> cancelDeployment() override { return ready(Result<void>{}); }
-    QFuture<Result<void>> addServerManually(const QString& ip, const QString& port, const QString& token,
-                                            const QString& name) override
-    {
-        calls << QStringList{"addServerManually", ip, port, token, name}.join('|');
-        return ready(callResult);
-    }
-    QFuture<Result<QString>> inviteToServerManagerInstance(const QString& ip, const QString& port, const QString& token,
-                                                           const QString& alias) override
-    {
-        calls << QStringList{"invite", ip, port, token, alias}.join('|');
-        return ready(inviteResult);
-    }
-    QFuture<Result<void>> addServerBasedOnURLs(const QString& key, const QString& name) override
-    {
-        calls << QStringList{"join", key, name}.join('|');
-        return ready(callResult);
-    }
-
-    QList<PrivateServerEntity> privateServers() override { return stored; }
-    QFuture<void> savePrivateServer(const PrivateServerEntity& server) override
-    {
-        saved << server;
-        if (saveFails)
-            return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(std::runtime_error("disk full")));
-        stored << server;
-        return QtFuture::makeReadyFuture();
-    }
-    QFuture<void> deletePrivateServer(const QString& name) override
-    {
-        for (qsizetype i = 0; i < stored.size(); ++i)
-            if (stored[i].serverName == name) {
-                stored.removeAt(i);
-                return QtFuture::makeReadyFuture();
-            }
-        return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(std::runtime_error("no such server")));
-    }
-    void resetSelectedLocation() override { ++resets; }
-
-    std::function<void(const PrivateServerStatus&)> onStatus;
-    Result<void> callResult{};
-    Result<QString> inviteResult{};
-    bool saveFails = false;
-    QStringList calls;
-    QList<PrivateServerEntity> saved;
-    QList<PrivateServerEntity> stored;
-    int resets = 0;
-};
 
 const QString kServerJson = QStringLiteral(
     R"({"tag":"Home","external_ip":"203.0.113.7","port":"8443","access_token":"t0k","location":"ams1 - amsterdam [NL]","protocol":"vless"})");
