@@ -8,7 +8,9 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -230,7 +232,7 @@ std::optional<std::string> readKey(const fs::path& path)
     char buffer[65] = {};
     const ssize_t got = read(fd, buffer, 64);
     close(fd);
-    if (got != 64)
+    if (got != 64 || !std::all_of(buffer, buffer + 64, [](char c) { return std::isxdigit((unsigned char)c) != 0; }))
         return std::nullopt;
     std::string key;
     for (int i = 0; i < 64; i += 2)
@@ -252,7 +254,9 @@ std::optional<std::string> serverKey(const std::string& ip, const std::string& p
     if (RAND_bytes(bytes.data(), int(bytes.size())) != 1)
         return std::nullopt;
     const std::string text = hex(bytes.data(), bytes.size());
-    const fs::path temp = path.string() + "." + std::to_string(getpid()) + ".tmp";
+    // One temporary name per attempt: two calls of this process may make the key at once.
+    static std::atomic<unsigned> attempt{0};
+    const fs::path temp = path.string() + "." + std::to_string(getpid()) + "-" + std::to_string(++attempt) + ".tmp";
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::nullopt;
