@@ -69,7 +69,7 @@ BaseScreen {
                         label: I18n.tr("server_nickname")
                         hintText: I18n.tr("server_name")
                         prefixIcon: "assets/images/server.svg"
-                        validator: (value) => value.trim().length === 0 ? I18n.tr("server_name") : ""
+                        validator: (value) => value.trim().length === 0 ? I18n.tr("server_name_cannot_be_empty") : ""
                     }
                     AppText {
                         width: parent.width
