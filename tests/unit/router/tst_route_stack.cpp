@@ -4,6 +4,7 @@
 #include "core/router/censored_dialog.h"
 #include "core/localization/i18n.h"
 #include "core/widgets/kit_setup.h"
+#include "features/vpn/vpn_status_notifier.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>
@@ -137,7 +138,7 @@ private slots:
 
     void censoredDialogClosesWhenConnected()
     {
-        auto failing = [] { return QtFuture::makeReadyFuture(Result<void>(fail("boom", "Could not connect"))); };
+        auto failing = [] { return QtFuture::makeReadyFuture(Result<QString>(fail("boom", "Could not connect"))); };
         CensoredDialog* dialog = CensoredDialog::show(router(), failing);
         QSignalSpy snack(dialog, &CensoredDialog::snackBarRequested);
         QTRY_VERIFY(shown("censoredDialog"));
@@ -146,23 +147,30 @@ private slots:
         QCOMPARE(snack.first().first().toString(), QString("Could not connect"));
         QTRY_VERIFY(!shown("censoredDialog"));
 
-        // Started: stays open until the tunnel reports connected, from wherever it connects.
+        // Started: stays open until the status stream reports connected, from wherever the
+        // tunnel connects; a stream error in between keeps the last known status.
         int starts = 0;
-        dialog = CensoredDialog::show(router(), [&] {
-            ++starts;
-            return QtFuture::makeReadyFuture(Result<void>());
-        });
+        VPNStatusNotifier statuses(nullptr);
+        dialog = CensoredDialog::show(
+            router(),
+            [&] {
+                ++starts;
+                return QtFuture::makeReadyFuture(Result<QString>(QString()));
+            },
+            &statuses);
         QFuture<QVariant> closed = dialog->closed();
         QTRY_VERIFY(shown("censoredDialog"));
         tap(shown("dialogAction1"));
         QCOMPARE(starts, 1);
+        statuses.onStatus(HalvixStatus{VPNStatus::connecting, {}});
+        statuses.onStreamError(QStringLiteral("unreadable message"));
         QTest::qWait(50);
         QVERIFY(shown("censoredDialog"));
-        dialog->setTunnelConnected(false);
         QVERIFY(!closed.isFinished());
-        dialog->setTunnelConnected(true);
+        statuses.onStatus(HalvixStatus{VPNStatus::connected, {}});
         QVERIFY(closed.isFinished());
         QTRY_VERIFY(!shown("censoredDialog"));
+        statuses.onStreamError(QStringLiteral("after closing")); // no dialog to reach any more
 
         // A tap outside closes it, as "continue_without_vpn" does.
         closed = CensoredDialog::show(router(), {})->closed();
