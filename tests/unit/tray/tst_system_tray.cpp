@@ -94,7 +94,9 @@ private slots:
         QTest::newRow("toggle while connected stops") << S::connected << "toggle" << QStringList{"stop"} << QStringList{};
         QTest::newRow("toggle while disconnected starts on the saved location")
             << S::disconnected << "toggle" << QStringList{"connect privateServer Home"} << QStringList{};
-        QTest::newRow("toggle in error does nothing") << S::error << "toggle" << QStringList{} << QStringList{};
+        QTest::newRow("toggle in error starts a new attempt")
+            << S::error << "toggle" << QStringList{"connect privateServer Home"} << QStringList{};
+        QTest::newRow("toggle while connecting does nothing") << S::connecting << "toggle" << QStringList{} << QStringList{};
         QTest::newRow("smart location stores, then starts on the automatic location")
             << S::disconnected << "smart_location" << QStringList{"start"} << QStringList{"smart location stored"};
         QTest::newRow("catalogue location connects, then stores")
