@@ -25,13 +25,7 @@ BaseScreen {
                 width: parent.width
                 leading: null
                 backgroundColor: Theme.colors.bgElevated
-                // The bar stretches its title to the free width; the logo keeps its own size.
-                title: Component {
-                    Item {
-                        implicitHeight: logo.height
-                        HalvixLogo { id: logo; anchors.centerIn: parent; color: Theme.colors.textPrimary }
-                    }
-                }
+                title: Component { HalvixLogo { color: Theme.colors.textPrimary } }
             }
             DividerSpace { width: parent.width }
         }
@@ -57,8 +51,8 @@ BaseScreen {
             // Every slide stays built, so the mode cards follow the setting while out of view.
             cacheBuffer: Math.max(0, width * intro.slideCount)
             model: ObjectModel {
-                WelcomeSlide { width: carousel.width; height: carousel.height }
-                FeaturesSlide { width: carousel.width; height: carousel.height }
+                WelcomeSlide { objectName: "onboarding.slide.welcome"; width: carousel.width; height: carousel.height }
+                FeaturesSlide { objectName: "onboarding.slide.features"; width: carousel.width; height: carousel.height }
                 RoutingModeSlide { width: carousel.width; height: carousel.height; onboarding: intro }
             }
             onCurrentIndexChanged: intro.currentIndex = currentIndex
