@@ -96,9 +96,8 @@ private slots:
         installKit(engine);
         // The root view mirrors the whole interface in a right-to-left language.
         QQmlComponent mirror(&engine);
-        mirror.setData(QByteArray("import QtQuick\nItem { width: 390; height: 800; LayoutMirroring.childrenInherit: true; "
-                                  "LayoutMirroring.enabled: ")
-                           + (rightToLeft ? "true" : "false") + " }",
+        mirror.setData("import QtQuick\nItem { property bool rtl; width: 390; height: 800; "
+                       "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: rtl }",
                        QUrl(QStringLiteral("qrc:/test/Mirror.qml")));
         std::unique_ptr<QObject> rootObject(mirror.create());
         auto* root = qobject_cast<QQuickItem*>(rootObject.get());
@@ -109,10 +108,14 @@ private slots:
         std::unique_ptr<QObject> page(component.createWithInitialProperties(source.properties));
         auto* item = qobject_cast<QQuickItem*>(page.get());
         QVERIFY(item);
+        // As in the window's page stack, the page is laid out with no size at first.
+        root->setProperty("rtl", rightToLeft);
         item->setParentItem(root);
-        item->setSize(QSizeF(390, 800));
+        item->setSize(QSizeF(0, 0));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        item->setSize(QSizeF(390, 800));
         settle();
         QTest::qWait(400); // any carousel movement has ended
 
@@ -121,7 +124,7 @@ private slots:
         QCOMPARE(carousel->property("currentIndex").toInt(), 0);
         QQuickItem* welcome = findItem(item, "onboarding.slide.welcome");
         QVERIFY(welcome);
-        QCOMPARE(welcome->mapToItem(carousel, QPointF(0, 0)), QPointF(0, 0));
+        QCOMPARE(sceneRect(welcome), sceneRect(carousel));
         QCOMPARE(findItem(item, "onboarding.primary")->property("label").toString(), i18n(QStringLiteral("get_started")));
 
         // Nothing of a feature entry lies on top of another part of it, and each stays on
@@ -139,6 +142,24 @@ private slots:
             // The picture stands at the side where the reading starts.
             QCOMPARE(sceneRect(images[i]).center().x() > sceneRect(texts[i]).center().x(), rightToLeft);
         }
+
+        // A swipe towards where the line starts brings the next slide; back the other way.
+        const auto swipe = [&](int direction) {
+            QPoint at = sceneRect(carousel).center().toPoint();
+            QTest::mousePress(&window, Qt::LeftButton, {}, at);
+            for (int i = 0; i < 12; ++i) {
+                at.rx() += direction * 15;
+                QTest::mouseMove(&window, at, 10);
+            }
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, at, 10);
+            settle();
+        };
+        const int towardsStart = rightToLeft ? 1 : -1;
+        swipe(towardsStart);
+        QTRY_COMPARE(sceneRect(features), sceneRect(carousel));
+        QCOMPARE(carousel->property("currentIndex").toInt(), 1);
+        swipe(-towardsStart);
+        QTRY_COMPARE(sceneRect(welcome), sceneRect(carousel));
 
         // Skip is on screen and completes the introduction.
         QQuickItem* skip = findItem(item, "onboarding.skip");
