@@ -158,7 +158,11 @@ BaseScreen {
                         leadingIcon: "assets/images/route.svg"
                         whenTapped: () => AppRouter.navigate("/smart-routing")
                         actions: [
-                            AppImage { path: "assets/images/arrow_forward.svg"; width: 20; height: 20 }
+                            AppIconButton {
+                                iconPath: "assets/images/arrow_forward.svg"
+                                accessibleName: I18n.tr("routing_mode")
+                                whenPressed: () => AppRouter.navigate("/smart-routing")
+                            }
                         ]
                     }
                 }
