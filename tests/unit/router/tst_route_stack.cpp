@@ -98,13 +98,15 @@ private slots:
         QList<int> pressed;
         const int id = AppDialog::customDialog(
             router(), {QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"), {{"routeName", "body"}}},
-            {{"first", [&](int) { pressed << 0; }}, {"second", [&](int entry) {
+            {{"first", [&](int) { pressed << 0; }, DialogAction::Style::muted}, {"second", [&](int entry) {
                   pressed << 1;
                   router().closeEntry(entry);
               }}});
         QTRY_VERIFY(shown("appCustomDialog"));
         QVERIFY(shown("routePlaceholder_body"));
         QCOMPARE(shown("dialogAction0")->property("text").toString(), QString("first"));
+        // Each button has its own look: the muted one does not take the link colour.
+        QVERIFY(shown("dialogAction0")->property("color") != shown("dialogAction1")->property("color"));
         QTRY_VERIFY(shown("dialogAction0")->x() < shown("dialogAction1")->x());
         tap(shown("dialogAction0"));
         tap(shown("dialogAction1"));

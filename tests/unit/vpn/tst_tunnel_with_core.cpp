@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 #include "unit/vpn/fake_tunnel_services.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -131,7 +132,8 @@ private slots:
         QFETCH(VPNStatus, finalStatus);
         QFETCH(QList<int>, notifications);
         QFETCH(std::optional<QString>, errorText);
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/scenarios/") + file;
+        // From the fixtures' absolute path: a compiler cache may make __FILE__ relative.
+        const QString path = QDir::cleanPath(QStringLiteral(HALVIX_TEST_FIXTURES_DIR "/../unit/vpn/scenarios/") + file);
         QVERIFY(QFileInfo::exists(path));
         qputenv("HALVIX_SIM_SCENARIO", path.toUtf8());
         CoreFixture f;
