@@ -80,14 +80,14 @@ BaseScreen {
                 target: null
                 yAxis.enabled: false
                 onTranslationChanged: {
-                    if (!active || carousel.width <= 0)
+                    if (!swipe.active || carousel.width <= 0)
                         return
                     // No pulling past the first or the last slide.
-                    const moved = carousel.currentIndex - carousel.backwards * translation.x / carousel.width
+                    const moved = carousel.currentIndex - carousel.backwards * swipe.translation.x / carousel.width
                     carousel.position = Math.max(0, Math.min(intro.slideCount - 1, moved))
                 }
                 onActiveChanged: {
-                    if (active)
+                    if (swipe.active)
                         return
                     const step = carousel.position - carousel.currentIndex
                     if (Math.abs(step) > 0.2)
