@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("smart routing") << S::disconnected << "smart_routing" << QStringList{} << QStringList{"routing smart"};
         QTest::newRow("full tunnel") << S::disconnected << "full_tunnel" << QStringList{} << QStringList{"routing full"};
         QTest::newRow("join server") << S::disconnected << "join_server" << QStringList{} << QStringList{"join page"};
+        QTest::newRow("the selected private server connects again")
+            << S::connected << "private_server" << QStringList{"connect privateServer Home"} << QStringList{};
     }
 
     void clicks()
@@ -115,6 +117,10 @@ private slots:
         TestEnvironment env;
         TrayFixture f;
         f.tunnel.calls->saved = {QStringLiteral("privateServer"), QStringLiteral("Home")};
+        TraySelection home;
+        home.serverType = QStringLiteral("privateServer");
+        home.serverName = QStringLiteral(" Home ");
+        f.services->seedSelection = home;
         f.make();
         f.tunnel.post(status);
         f.tray->setCatalogue({berlin()});
