@@ -130,6 +130,22 @@ private slots:
         QCOMPARE(told, QList<bool>{true});
     }
 
+    void logoKeepsItsSizeInTheMiddleOfTheBar()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        QQuickItem* logo = findItem(page, "halvixLogo.image");
+        QVERIFY(logo);
+        // The bar gives its title all the width between its buttons; the mark stays at its
+        // own size and proportions, centred on the page.
+        QCOMPARE(logo->width(), findItem(page, "halvixLogo")->implicitWidth());
+        QVERIFY(qAbs(logo->width() / logo->height() - 5.282) < 0.01);
+        const QRectF onPage = logo->mapRectToItem(qobject_cast<QQuickItem*>(page.get()),
+                                                  QRectF(0, 0, logo->width(), logo->height()));
+        QVERIFY2(qAbs(onPage.center().x() - 390 / 2.0) < 1, qPrintable(QString::number(onPage.center().x())));
+    }
+
     void routingTileFollowsTheSettingsHolder()
     {
         // The core's answer to the change is held back, then refused.
