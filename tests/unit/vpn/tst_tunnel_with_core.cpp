@@ -7,7 +7,6 @@
 #include "support/test_support.h"
 #include "unit/vpn/fake_tunnel_services.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -132,8 +131,7 @@ private slots:
         QFETCH(VPNStatus, finalStatus);
         QFETCH(QList<int>, notifications);
         QFETCH(std::optional<QString>, errorText);
-        // From the fixtures' absolute path: a compiler cache may make __FILE__ relative.
-        const QString path = QDir::cleanPath(QStringLiteral(HALVIX_TEST_FIXTURES_DIR "/../unit/vpn/scenarios/") + file);
+        const QString path = QStringLiteral(QT_TESTCASE_SOURCEDIR "/unit/vpn/scenarios/") + file;
         QVERIFY(QFileInfo::exists(path));
         qputenv("HALVIX_SIM_SCENARIO", path.toUtf8());
         CoreFixture f;
