@@ -115,10 +115,13 @@ QList<RouteDefinition> build()
                                                                         {"created", qint64(d.created())}};
                                              return QVariantMap{{"devices", devices}};
                                          }), "features/auth/DeviceLimitReached.qml"),
-        plain("/split-tunneling", "SplitTunneling"),
-        plain("/split-tunneling-info", "SplitTunnelingInfo"),
-        plain("/apps-split-tunneling", "AppsSplitTunneling"),
-        plain("/website-split-tunneling", "WebsiteSplitTunneling"),
+        withPage(plain("/split-tunneling", "SplitTunneling"), "features/split_tunneling/SplitTunnelingScreen.qml"),
+        withPage(plain("/split-tunneling-info", "SplitTunnelingInfo"),
+                 "features/split_tunneling/SplitTunnelingInfoScreen.qml"),
+        withPage(plain("/apps-split-tunneling", "AppsSplitTunneling"),
+                 "features/split_tunneling/AppsSplitTunnelingScreen.qml"),
+        withPage(plain("/website-split-tunneling", "WebsiteSplitTunneling"),
+                 "features/split_tunneling/WebsiteSplitTunnelingScreen.qml"),
         plain("/private-server-setup", "PrivateServerSetup"),
         withArgs<PrivateServerLocationArgs>(
             "/private-server-location", "PrivateServerLocation", noDefaults(),
@@ -140,8 +143,8 @@ QList<RouteDefinition> build()
                                           [](const PrivateServerDeployArgs& a, QObject*) {
                                               return QVariantMap{{"serverName", a.serverName}};
                                           }),
-        plain("/manual-server-setup", "ManuallyServerSetup"),
-        withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
+        withPage(plain("/manual-server-setup", "ManuallyServerSetup"), "features/private_server/ManuallyServerSetup.qml"),
+        withPage(withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
                                         [](const JoinPrivateServerArgs& a, QObject*) {
                                             QVariantMap data;
                                             if (a.deepLinkData)
@@ -149,7 +152,8 @@ QList<RouteDefinition> build()
                                                     data.insert(it.key(), it.value());
                                             return QVariantMap{{"deepLinkData", a.deepLinkData ? QVariant(data) : QVariant()}};
                                         }),
-        plain("/manage-private-server", "ManagePrivateServer"),
+                 "features/private_server/JoinPrivateServer.qml"),
+        withPage(plain("/manage-private-server", "ManagePrivateServer"), "features/private_server/ManagePrivateServer.qml"),
         plain("/add-billing-private-server", "PrivateServerAddBilling"),
         plain("/qr-scanner", "QrCodeScanner"),
         plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
