@@ -2,10 +2,12 @@
 // behaves like the service would.
 #include "halvix/halvix_core_api.h"
 
+#include "accounts.h"
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
 #include "reports.h"
+#include "private_servers.h"
 #include "scenario.h"
 #include "sim_log.h"
 #include "tunnel.h"
@@ -25,7 +27,7 @@ const char* remember(const char* key, Json value)
     return answer("ok");
 }
 
-// Account and private-server work is not simulated yet.
+// Private-server work and outside sign-in are not simulated yet.
 const char* unavailable() { return answer(sim::errorAnswer("not_available_in_simulation")); }
 
 } // namespace
@@ -92,7 +94,7 @@ const char* setSmartRoutingEnabled(int on)
 const char* loadInstalledApps(const char*)
 {
     SIM_SCENARIO("loadInstalledApps")
-    return answer(sim::installedAppsJson());
+    return answer(sim::installedAppsJson(sim::Core::instance().locale()));
 }
 
 const char* reportIssue(const char* email, const char* issueType, const char* description, const char* device,
@@ -117,6 +119,8 @@ const char* connectToServer(const char* locationType, const char* tag, const cha
     const std::string type = text(locationType);
     if (type == "halvixLocation" && !sim::findPlace(text(tag)))
         return answer(sim::errorAnswer("location_not_found"));
+    if (type == "privateServer" && !sim::private_servers::isKnown(text(tag)))
+        return answer(sim::errorAnswer("private_server_not_found"));
     sim::tunnel::connect(type, text(tag));
     return answer("ok");
 }
@@ -147,6 +151,15 @@ const char* getAvailableServers(void)
     return answer(sim::catalogueJson().dump());
 }
 
+// Account calls answer from the simulated accounts (accounts.h).
+#define SIM_ACCOUNT2(name, impl, params, args)                                                                         \
+    const char* name params                                                                                            \
+    {                                                                                                                  \
+        SIM_SCENARIO(#name)                                                                                            \
+        return answer(sim::accounts::impl args);                                                                       \
+    }
+#define SIM_ACCOUNT(name, params, args) SIM_ACCOUNT2(name, name, params, args)
+
 #define SIM_UNAVAILABLE(name, ...)                                                                                     \
     const char* name(__VA_ARGS__)                                                                                      \
     {                                                                                                                  \
@@ -154,20 +167,20 @@ const char* getAvailableServers(void)
         return unavailable();                                                                                          \
     }
 
-SIM_UNAVAILABLE(getUserData, void)
-SIM_UNAVAILABLE(fetchUserData, void)
+SIM_ACCOUNT(getUserData, (), ())
+SIM_ACCOUNT(fetchUserData, (), ())
 SIM_UNAVAILABLE(oauthLoginUrl, const char*)
 SIM_UNAVAILABLE(oAuthLoginCallback, const char*)
-SIM_UNAVAILABLE(login, const char*, const char*)
-SIM_UNAVAILABLE(signup, const char*, const char*)
-SIM_UNAVAILABLE(logout, const char*)
-SIM_UNAVAILABLE(startRecoveryByEmail, const char*)
-SIM_UNAVAILABLE(validateEmailRecoveryCode, const char*, const char*)
-SIM_UNAVAILABLE(completeRecoveryByEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(removeDevice, const char*)
-SIM_UNAVAILABLE(startChangeEmail, const char*, const char*)
-SIM_UNAVAILABLE(completeChangeEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(deleteAccount, const char*, const char*)
+SIM_ACCOUNT(login, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(signup, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(logout, (const char* a), (text(a)))
+SIM_ACCOUNT(startRecoveryByEmail, (const char* a), (text(a)))
+SIM_ACCOUNT2(validateEmailRecoveryCode, validateRecoveryCode, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeRecoveryByEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(removeDevice, (const char* a), (text(a)))
+SIM_ACCOUNT(startChangeEmail, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeChangeEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(deleteAccount, (const char* a, const char* b), (text(a), text(b)))
 SIM_UNAVAILABLE(digitalOceanPrivateServer, void)
 SIM_UNAVAILABLE(googleCloudPrivateServer, void)
 SIM_UNAVAILABLE(selectAccount, const char*)
@@ -175,8 +188,23 @@ SIM_UNAVAILABLE(selectProject, const char*)
 SIM_UNAVAILABLE(validateSession, void)
 SIM_UNAVAILABLE(startDepolyment, const char*, const char*)
 SIM_UNAVAILABLE(cancelDepolyment, void)
-SIM_UNAVAILABLE(addServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(inviteToServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(addServerBasedOnURLs, const char*, int, const char*)
+
+const char* addServerManagerInstance(const char* ip, const char* port, const char* token, const char* name)
+{
+    SIM_SCENARIO("addServerManagerInstance")
+    return answer(sim::private_servers::addServerManagerInstance(text(ip), text(port), text(token), text(name)));
+}
+
+const char* inviteToServerManagerInstance(const char* ip, const char* port, const char* accessToken, const char* alias)
+{
+    SIM_SCENARIO("inviteToServerManagerInstance")
+    return answer(sim::private_servers::inviteToServerManagerInstance(text(ip), text(port), text(accessToken), text(alias)));
+}
+
+const char* addServerBasedOnURLs(const char* accessKey, int, const char* name)
+{
+    SIM_SCENARIO("addServerBasedOnURLs")
+    return answer(sim::private_servers::addServerBasedOnURLs(text(accessKey), text(name)));
+}
 
 } // extern "C"

@@ -131,8 +131,7 @@ private slots:
         QFETCH(VPNStatus, finalStatus);
         QFETCH(QList<int>, notifications);
         QFETCH(std::optional<QString>, errorText);
-        // From the source tree, wherever the test runs (ctest starts it in the build's tests folder).
-        const QString path = QStringLiteral(HALVIX_SOURCE_ASSETS_DIR "/../tests/unit/vpn/scenarios/") + file;
+        const QString path = QStringLiteral(QT_TESTCASE_SOURCEDIR "/unit/vpn/scenarios/") + file;
         QVERIFY(QFileInfo::exists(path));
         qputenv("HALVIX_SIM_SCENARIO", path.toUtf8());
         CoreFixture f;
