@@ -71,7 +71,7 @@ private slots:
 
     void okClosesOnlyTheDialog()
     {
-        router().push(routes::QrCodeScanner());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         AppDialog::errorDialog(router(), "Title", "<b>not markup</b>");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -79,9 +79,9 @@ private slots:
         tapAt(ok);
         tapAt(ok); // a second tap lands on the page, not on a route
         QTRY_VERIFY(!shown("appAlertDialog"));
-        QCOMPARE(router().topRouteName(), QString("QrCodeScanner"));
+        QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
-        QVERIFY(shown("routePlaceholder_QrCodeScanner"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
 
         // A tap outside does not close it; its own action runs instead of a pop.
         int pressed = 0;
@@ -247,7 +247,7 @@ private slots:
 
     void pageAboveADialogAndResetMirror()
     {
-        router().push(routes::QrCodeScanner());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         const int dialog = AppDialog::errorDialog(router(), "T", "C");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -257,7 +257,7 @@ private slots:
         router().closeEntry(dialog);
         router().pop();
         settle();
-        QVERIFY(shown("routePlaceholder_QrCodeScanner"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
         QVERIFY(!shown("appAlertDialog"));
 
         AppDialog::errorDialog(router(), "T", "C");
