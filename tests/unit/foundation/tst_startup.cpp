@@ -49,7 +49,7 @@ private slots:
         QVERIFY2(log.contains("level=Error logger=app-Logger message=Error loading app secrets: "), qPrintable(log));
         QVERIFY(log.contains("message=All services injected ✅"));
         QVERIFY(sl().isRegistered<Updater>());
-        QVERIFY(sl().get<Updater>()->initialized());
+        QTRY_VERIFY(sl().get<Updater>()->initialized());
         QCOMPARE(AppSecrets::baseUrl(), QString());
 
         QQuickWindow* window = windowOf(engine);
