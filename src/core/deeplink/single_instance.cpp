@@ -120,9 +120,13 @@ bool SingleInstance::lock()
 bool SingleInstance::listen()
 {
     // The lock holder owns the socket: a socket file that is still there was left by an
-    // instance that died. Without the lock, another instance's socket is never removed.
-    if (m_lock && m_lock->isLocked())
-        QLocalServer::removeServer(serverName());
+    // instance that died. Without the lock nothing is touched (listening would put a new
+    // socket in place of the other instance's).
+    if (!lock()) {
+        appLogger().warning(QStringLiteral("Not listening for later starts: another instance owns the socket"));
+        return false;
+    }
+    QLocalServer::removeServer(serverName());
     if (m_server->listen(serverName()))
         return true;
     appLogger().warning(QStringLiteral("Could not listen for later starts: ") + m_server->errorString());

@@ -46,8 +46,8 @@ public:
     // Takes the lock file next to the socket: whoever holds it owns the socket. False when a
     // living instance holds it.
     bool lock();
-    // Starts listening, replacing a socket left behind by an instance that died. Only the
-    // holder of the lock replaces a socket; without it, listening fails when one exists.
+    // Takes the lock and starts listening, replacing a socket left behind by an instance that
+    // died. Fails, touching nothing, when another living instance holds the lock.
     bool listen();
 
 signals:
