@@ -37,8 +37,8 @@ ThrowSite::ThrowSite()
 {
     void* frames[64];
     const int count = backtrace(frames, 64);
-    // Leave out this constructor and the error's own constructor.
-    constexpr int kSkip = 2;
+    // Leave out this constructor; the error's own constructor may be the next frame.
+    constexpr int kSkip = 1;
     if (count > kSkip)
         m_frames = std::make_shared<const std::vector<void*>>(frames + kSkip, frames + count);
 }

@@ -12,7 +12,8 @@
 // Only the frame addresses are recorded; they are turned into text when logged.
 class ThrowSite {
 public:
-    ThrowSite();
+    // Kept out of line so that it is always exactly one frame, the one left out.
+    [[gnu::noinline]] ThrowSite();
     QString stackTrace() const;
 
 private:

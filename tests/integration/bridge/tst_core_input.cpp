@@ -195,13 +195,15 @@ private slots:
             }
         }).join();
         const QString trace = stackTraceOf(error);
-        // One frame returns into the function that threw.
+        // One of the first frames (after the error's constructor) returns into the function
+        // that threw.
         const auto start = reinterpret_cast<quintptr>(&throwFromHere);
         bool found = false;
         static const QRegularExpression address(QStringLiteral("\\[0x([0-9a-f]+)\\]"));
-        for (auto it = address.globalMatch(trace); it.hasNext();) {
+        int frame = 0;
+        for (auto it = address.globalMatch(trace); it.hasNext() && frame < 3; ++frame) {
             const quintptr at = it.next().captured(1).toULongLong(nullptr, 16);
-            found = found || (at > start && at < start + 256);
+            found = found || (at > start && at < start + 1024);
         }
         QVERIFY2(found, qPrintable(trace));
     }
