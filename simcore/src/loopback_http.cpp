@@ -136,7 +136,7 @@ void LoopbackHttp::serve(int client)
     }
 
     const std::string body = "<!doctype html><html><head><meta charset=\"utf-8\">"
-                             "<meta name=\"viewport\" content=\"width=device-width\">"
+                             "<meta name=\"viewport\" content=\"width=device-width\"><title>" + html(response.title) + "</title>"
                              "<style>body{font-family:sans-serif;max-width:28em;margin:3em auto;padding:0 1em}"
                              "button,.button{font-size:1em;padding:.6em 1.2em;margin:.3em 0;display:inline-block}"
                              "</style></head><body>"

@@ -21,6 +21,7 @@ public:
         int status = 200;
         std::string body;
         std::string location; // a redirect's target when set
+        std::string title = "Simulated provider";
     };
     using Handler = std::function<Response(const Request&)>;
 
