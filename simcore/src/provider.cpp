@@ -15,6 +15,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace sim::provider {
@@ -31,10 +32,6 @@ constexpr auto kProvisioning = std::chrono::milliseconds(3000);
 constexpr long long kTokenSeconds = 600;
 
 const std::string kNotActive = "Your DigitalOcean account is not active: add a payment method to continue";
-
-struct Project {
-    std::string name;
-};
 
 struct Account {
     std::string name;
@@ -207,7 +204,6 @@ Response cloudPage(const Request& r)
     State& s = state();
     const auto stateOf = r.query.find("state");
     const std::string given = stateOf == r.query.end() ? "" : stateOf->second;
-    const std::string origin = s.server->origin();
     std::lock_guard lock(s.mutex);
     const bool current = !given.empty() && given == s.signInState;
 
@@ -252,7 +248,6 @@ Response cloudPage(const Request& r)
         s.billingAdded = true;
         return page("<h1>Payment method added</h1><p>Return to Halvix and press Continue.</p>");
     }
-    (void)origin;
     return notFound();
 }
 
