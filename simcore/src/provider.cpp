@@ -158,6 +158,7 @@ std::string join(const std::vector<std::string>& items)
 struct State {
     std::mutex mutex;
     std::unique_ptr<LoopbackHttp> server;
+    std::string origin;           // the pages' address, "" until they run
     // Cloud provider.
     std::string signInState;      // the state of the sign-in page now open; "" when none
     const Identity* identity = nullptr;
@@ -172,11 +173,25 @@ struct State {
     std::vector<std::string> idpStates;
 };
 
+// Never destroyed: tasks of the core's scheduler may still run while the process ends.
 State& state()
 {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
+
+// Closes the pages' socket and stops their thread when the process ends.
+struct ServerCloser {
+    ~ServerCloser()
+    {
+        std::unique_ptr<LoopbackHttp> server;
+        {
+            std::lock_guard lock(state().mutex);
+            server = std::move(state().server);
+        }
+        server.reset(); // outside the lock: a page being served may still take it
+    }
+};
 
 Response page(const std::string& body) { return Response{200, body, {}}; }
 Response notFound() { return Response{404, "<h1>Not found</h1>", {}}; }
@@ -288,11 +303,11 @@ Response idpPage(const Request& r)
         s.idpStates.erase(known); // one sign-in per state
         const long long now = std::time(nullptr);
         const std::string token = signToken(
-            s.idpKey, Json{{"iss", s.server->origin() + "/idp/" + provider}, {"sub", randomHex(8)},
+            s.idpKey, Json{{"iss", s.origin + "/idp/" + provider}, {"sub", randomHex(8)},
                            {"email", email->second}, {"iat", now}, {"exp", now + kTokenSeconds}});
         Core::instance().log("info", "provider", "identity-provider sign-in completed");
         return Response{302, "<p>Returning to Halvix…</p>",
-                        s.server->origin() + "/auth/callback?state=" + LoopbackHttp::encode(given) + "&token=" + token};
+                        s.origin + "/auth/callback?state=" + LoopbackHttp::encode(given) + "&token=" + token};
     }
     return notFound();
 }
@@ -311,13 +326,16 @@ Response handle(const Request& r)
 // Starts the pages on first use; the origin, "" when no socket could be opened.
 std::string ensureServer()
 {
+    static ServerCloser closer;
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.server)
+    if (!s.server) {
         s.server = std::make_unique<LoopbackHttp>(handle);
+        s.origin = s.server->port() ? s.server->origin() : std::string();
+    }
     if (s.idpKey.empty())
         s.idpKey = randomHex(32);
-    return s.server->port() ? s.server->origin() : std::string();
+    return s.origin;
 }
 
 } // namespace
