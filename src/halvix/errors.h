@@ -20,15 +20,15 @@ private:
     std::optional<QString> m_message;
 };
 
-// An operation called in a state that does not allow it; the user sees its message.
+// Raised when an operation is not allowed in the current state; its message is shown.
 class StateError : public std::logic_error {
 public:
     explicit StateError(const QString& message);
     QString message() const;
 };
 
-// An expected failure with a text form: malformed JSON or base64, an undecodable record,
-// file-system errors. The user sees its text form.
+// A foreseeable failure (bad JSON or base64, a record that cannot be decoded, a file-system
+// error) whose text is what the user is shown.
 class HalvixException : public std::runtime_error {
 public:
     explicit HalvixException(const QString& text);

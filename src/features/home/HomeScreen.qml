@@ -1,8 +1,8 @@
 import QtQuick
 import Halvix
 
-// The first screen: the connect switch, then the tunnel status, the selected location and
-// the routing mode. Every decision lives in HomeScreenModel.
+// The first screen: the connect switch above three rows (tunnel status, chosen location,
+// routing mode). Every decision lives in HomeScreenModel.
 BaseScreen {
     id: screen
 
