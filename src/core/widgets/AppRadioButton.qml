@@ -23,7 +23,15 @@ T.AbstractButton {
     Accessible.checked: on
     Accessible.name: String(value)
 
-    onClicked: whenChanged(value)
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    Accessible.onToggleAction: if (root.enabled) root.clicked()
+
+    onClicked: root.whenChanged.call(null, value)
 
     indicator: null
     contentItem: Item {
@@ -53,4 +61,6 @@ T.AbstractButton {
         color: Theme.scheme.hover
         visible: root.hovered || root.pressed
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: root.width / 2 }
 }

@@ -53,7 +53,14 @@ T.ItemDelegate {
     Accessible.name: "Tile: " + label
     Accessible.selected: selected
 
-    onClicked: if (tappable) whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    activeFocusOnTab: tappable
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: if (tappable) root.whenPressed.call(null)
 
     contentItem: Item {
         implicitHeight: row.implicitHeight
@@ -132,4 +139,6 @@ T.ItemDelegate {
     }
 
     ToolTipArea { text: root.tooltip; shown: root.hovered }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 16 }
 }
