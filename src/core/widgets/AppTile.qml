@@ -49,7 +49,10 @@ T.ItemDelegate {
     implicitWidth: 390
     implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
                              row.implicitHeight + (dense ? 4 : 8))
-    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
+    // Constant: screen readers take an item's role once, when it appears, and never hear of a
+    // change, while `whenPressed` often arrives after the tile is made. Pressing a tile without
+    // it does nothing.
+    Accessible.role: Accessible.Button
     Accessible.name: "Tile: " + label
     Accessible.selected: selected
 

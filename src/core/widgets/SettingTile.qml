@@ -27,7 +27,7 @@ T.AbstractButton {
     bottomPadding: 10
     implicitWidth: 390
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
-    Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
+    Accessible.role: Accessible.Button
     Accessible.name: accessibleValue.length > 0 ? label + ": " + accessibleValue : label
     Accessible.description: subtitle
 

@@ -94,6 +94,7 @@ BaseScreen {
                         objectName: "vpn.status." + homeModel.statusName
                         width: parent.width
                         label: I18n.tr("vpn_status")
+                        accessibleValue: homeModel.statusLabel
                         leadingIcon: "assets/images/glob.svg"
                         valueWidget: Component {
                             Row {
