@@ -4,7 +4,8 @@ import Halvix
 
 // A radio control, on when `value` equals `groupValue`. Choosing it calls `whenChanged`
 // with `value`; it never turns itself on.
-T.AbstractButton {
+// A radio button underneath, so that screen readers meet it as one from the start.
+T.RadioButton {
     id: root
 
     property var value
@@ -17,6 +18,7 @@ T.AbstractButton {
     enabled: typeof whenChanged === "function"
     hoverEnabled: true
     checkable: false
+    autoExclusive: false
     implicitWidth: boxSize
     implicitHeight: boxSize
     Accessible.role: Accessible.RadioButton

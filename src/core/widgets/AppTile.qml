@@ -4,7 +4,9 @@ import Halvix
 
 // A list tile: leading icon, one-line title, optional subtitle and trailing part. A tap calls
 // `whenPressed`. `leadingIcon` may be an SVG asset path, a single glyph, or a Component.
-T.ItemDelegate {
+// A button underneath: screen readers take the role an item starts with, and a delegate
+// starts as a list item.
+T.AbstractButton {
     id: root
 
     property string label
@@ -40,7 +42,6 @@ T.ItemDelegate {
 
     objectName: "appTile"
     hoverEnabled: tappable || tooltip.length > 0
-    highlighted: selected
     leftPadding: contentLeftPadding
     rightPadding: contentRightPadding
     topPadding: 0

@@ -6,7 +6,9 @@ import Halvix
 // included), Space or Enter, and the screen reader's press or toggle ask for the opposite
 // value; dragging the knob to the other half asks for that half's value. The caller sets
 // `value`.
-T.AbstractButton {
+// A switch underneath, so that screen readers meet it as a check box from the start; it is
+// not checkable, as the caller owns the value.
+T.Switch {
     id: root
 
     property bool value: false
@@ -14,6 +16,8 @@ T.AbstractButton {
     property color activeColor: Theme.scheme.switchActive
 
     objectName: "switchButton"
+    checkable: false
+    indicator: null
     enabled: typeof whenChanged === "function"
     hoverEnabled: true
     implicitWidth: 70
