@@ -111,7 +111,7 @@ BaseScreen {
                         required property string modelData
                         required property int index
                         objectName: "serverSelection.tab." + modelData
-                        Accessible.name: I18n.tr(modelData)
+                        Accessible.name: tabText.text
                         Accessible.onPressAction: tabButton.clicked()
                         implicitHeight: 36
                         implicitWidth: tabText.implicitWidth + 32
