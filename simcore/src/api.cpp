@@ -95,7 +95,7 @@ const char* setSmartRoutingEnabled(int on)
 const char* loadInstalledApps(const char*)
 {
     SIM_SCENARIO("loadInstalledApps")
-    return answer(sim::installedAppsJson());
+    return answer(sim::installedAppsJson(sim::Core::instance().locale()));
 }
 
 const char* reportIssue(const char* email, const char* issueType, const char* description, const char* device,

@@ -3,68 +3,203 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace sim {
 
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> applicationDirs()
+constexpr std::uintmax_t kMaxIconBytes = 512 * 1024;
+
+std::vector<std::string> dataDirs()
 {
     std::vector<std::string> dirs;
     const char* home = std::getenv("XDG_DATA_HOME");
     const char* user = std::getenv("HOME");
     if (home && *home)
-        dirs.push_back(std::string(home) + "/applications");
+        dirs.push_back(home);
     else if (user && *user)
-        dirs.push_back(std::string(user) + "/.local/share/applications");
+        dirs.push_back(std::string(user) + "/.local/share");
     const char* shared = std::getenv("XDG_DATA_DIRS");
     std::stringstream list(shared && *shared ? shared : "/usr/local/share:/usr/share");
     for (std::string dir; std::getline(list, dir, ':');)
         if (!dir.empty())
-            dirs.push_back(dir + "/applications");
+            dirs.push_back(dir);
     return dirs;
+}
+
+// The [Desktop Entry] group of a desktop file as key -> value.
+std::map<std::string, std::string> desktopEntry(const fs::path& file)
+{
+    std::map<std::string, std::string> keys;
+    std::ifstream in(file);
+    bool inEntry = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (!inEntry || eq == std::string::npos)
+            continue;
+        std::string key = line.substr(0, eq);
+        while (!key.empty() && key.back() == ' ')
+            key.pop_back();
+        std::string value = line.substr(eq + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+        keys.emplace(key, value); // the first of repeated keys holds
+    }
+    return keys;
+}
+
+// "Name[de_DE]", then "Name[de]", then "Name".
+std::string localized(const std::map<std::string, std::string>& keys, const std::string& key, const std::string& locale)
+{
+    std::string lang = locale.substr(0, locale.find_first_of(".@"));
+    for (const std::string& tag : {lang, lang.substr(0, lang.find('_'))})
+        if (!tag.empty())
+            if (auto it = keys.find(key + "[" + tag + "]"); it != keys.end() && !it->second.empty())
+                return it->second;
+    auto it = keys.find(key);
+    return it == keys.end() ? std::string() : it->second;
+}
+
+// The program of an Exec line: its first word, unquoted, without field codes.
+std::string executableOf(const std::string& exec)
+{
+    std::string word;
+    bool quoted = false;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '\\' && quoted && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (c == '%' && i + 1 < exec.size()) {
+            if (exec[i + 1] == '%')
+                word += '%';
+            ++i; // a field code stands for nothing here
+        } else if (c == ' ' && !quoted) {
+            if (!word.empty())
+                break;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+std::string base64(const std::string& bytes)
+{
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], table[n & 63]};
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned n = (unsigned char)bytes[i] << 16;
+        out += {table[n >> 18 & 63], table[n >> 12 & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
+        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], '='};
+    }
+    return out;
+}
+
+bool isFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && fs::file_size(p, ec) <= kMaxIconBytes;
+}
+
+// The icon file of an Icon= value: an absolute path as it is, else the first match in the
+// icon themes (sized PNGs near 48 first, then scalable SVGs) or the pixmaps folders.
+std::string resolveIcon(const std::string& icon, const std::vector<std::string>& data)
+{
+    if (icon.empty())
+        return {};
+    if (icon[0] == '/')
+        return isFile(icon) ? icon : std::string();
+    static const char* themes[] = {"hicolor", "Adwaita", "AdwaitaLegacy", "breeze"};
+    static const char* sizes[] = {"48x48", "64x64", "32x32", "96x96", "128x128", "256x256", "24x24", "16x16"};
+    std::vector<std::string> bases;
+    if (const char* user = std::getenv("HOME"))
+        bases.push_back(std::string(user) + "/.icons");
+    for (const std::string& d : data)
+        bases.push_back(d + "/icons");
+    for (const std::string& base : bases)
+        for (const char* theme : themes) {
+            for (const char* size : sizes)
+                for (const char* kind : {"apps", "legacy"})
+                    if (fs::path p = fs::path(base) / theme / size / kind / (icon + ".png"); isFile(p))
+                        return p.string();
+            for (const char* kind : {"apps", "legacy"})
+                if (fs::path p = fs::path(base) / theme / "scalable" / kind / (icon + ".svg"); isFile(p))
+                    return p.string();
+        }
+    for (const std::string& d : data)
+        for (const char* ext : {".png", ".svg"})
+            if (fs::path p = fs::path(d) / "pixmaps" / (icon + ext); isFile(p))
+                return p.string();
+    return {};
 }
 } // namespace
 
-std::string installedAppsJson()
+std::string installedAppsJson(const std::string& locale)
 {
     nlohmann::ordered_json apps = nlohmann::ordered_json::array();
     std::set<std::string> seen;
-    for (const std::string& dir : applicationDirs()) {
+    const std::vector<std::string> data = dataDirs();
+    for (const std::string& dir : data) {
+        const fs::path root = fs::path(dir) / "applications";
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (entry.path().extension() != ".desktop")
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->path().extension() != ".desktop")
                 continue;
-            const std::string id = entry.path().stem().string();
+            // The desktop-file id: the path below applications/ with "/" turned into "-".
+            std::error_code relEc;
+            std::string id = fs::relative(it->path(), root, relEc).replace_extension().string();
+            for (char& c : id)
+                if (c == '/')
+                    c = '-';
             if (!seen.insert(id).second)
+                continue; // an earlier folder's entry of the same id wins, hidden or not
+            const auto keys = desktopEntry(it->path());
+            auto value = [&keys](const char* k) {
+                auto found = keys.find(k);
+                return found == keys.end() ? std::string() : found->second;
+            };
+            if (value("Type") != "Application" || value("NoDisplay") == "true" || value("Hidden") == "true")
                 continue;
-            std::ifstream in(entry.path());
-            std::string line, name, exec, icon;
-            bool inEntry = false, hidden = false;
-            while (std::getline(in, line)) {
-                if (!line.empty() && line[0] == '[') {
-                    inEntry = line == "[Desktop Entry]";
-                    continue;
-                }
-                if (!inEntry)
-                    continue;
-                if (line.rfind("Name=", 0) == 0 && name.empty())
-                    name = line.substr(5);
-                else if (line.rfind("Exec=", 0) == 0)
-                    exec = line.substr(5, line.find(' ', 5) == std::string::npos ? std::string::npos
-                                                                                : line.find(' ', 5) - 5);
-                else if (line.rfind("Icon=", 0) == 0)
-                    icon = line.substr(5);
-                else if (line == "NoDisplay=true" || line == "Hidden=true")
-                    hidden = true;
+            const std::string name = localized(keys, "Name", locale);
+            if (name.empty())
+                continue;
+            nlohmann::ordered_json app = {{"name", name}, {"bundleId", id}, {"appPath", executableOf(value("Exec"))}};
+            const std::string icon = resolveIcon(value("Icon"), data);
+            if (icon.size() > 4 && icon.compare(icon.size() - 4, 4, ".png") == 0) {
+                std::ifstream in(icon, std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                app["icon"] = base64(bytes.str());
+                app["iconPath"] = icon;
+            } else {
+                app["iconPath"] = icon;
             }
-            if (hidden || name.empty())
-                continue;
-            apps.push_back({{"name", name}, {"bundleId", id}, {"appPath", exec}, {"iconPath", icon}});
+            apps.push_back(std::move(app));
         }
     }
     return apps.empty() ? std::string() : apps.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

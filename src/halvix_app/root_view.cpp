@@ -4,6 +4,7 @@
 #include "core/deeplink/deep_link_handler.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/router/app_router.h"
+#include "core/services/local_storage/store_problem_notice.h"
 #include "core/widgets/kit_navigation.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix_app/exit_handler.h"
@@ -63,6 +64,8 @@ void start(QQuickWindow* window)
             if (router->canPop())
                 router->pop();
         });
+    // A store that could not be opened at start-up is reported once, above the first page.
+    StoreProblemNotice::showAfterFirstFrame(window);
     static QPointer<ExitHandler> exitHandler;
     if (!exitHandler)
         exitHandler = installExitHandler(qApp);

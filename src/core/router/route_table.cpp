@@ -115,10 +115,13 @@ QList<RouteDefinition> build()
                                                                         {"created", qint64(d.created())}};
                                              return QVariantMap{{"devices", devices}};
                                          }),
-        plain("/split-tunneling", "SplitTunneling"),
-        plain("/split-tunneling-info", "SplitTunnelingInfo"),
-        plain("/apps-split-tunneling", "AppsSplitTunneling"),
-        plain("/website-split-tunneling", "WebsiteSplitTunneling"),
+        withPage(plain("/split-tunneling", "SplitTunneling"), "features/split_tunneling/SplitTunnelingScreen.qml"),
+        withPage(plain("/split-tunneling-info", "SplitTunnelingInfo"),
+                 "features/split_tunneling/SplitTunnelingInfoScreen.qml"),
+        withPage(plain("/apps-split-tunneling", "AppsSplitTunneling"),
+                 "features/split_tunneling/AppsSplitTunnelingScreen.qml"),
+        withPage(plain("/website-split-tunneling", "WebsiteSplitTunneling"),
+                 "features/split_tunneling/WebsiteSplitTunnelingScreen.qml"),
         plain("/private-server-setup", "PrivateServerSetup"),
         withArgs<PrivateServerLocationArgs>(
             "/private-server-location", "PrivateServerLocation", noDefaults(),

@@ -4,6 +4,7 @@
 #include "core/widgets/rounded_image_provider.h"
 #include "core/widgets/theme_tokens.h"
 #include "core/widgets/tinted_image_provider.h"
+#include "features/split_tunneling/app_icons.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -42,4 +43,6 @@ void installKit(QQmlEngine& engine)
         engine.addImageProvider(QLatin1String(TintedImageProvider::kId), new TintedImageProvider);
     if (!engine.imageProvider(QLatin1String(RoundedImageProvider::kId)))
         engine.addImageProvider(QLatin1String(RoundedImageProvider::kId), new RoundedImageProvider);
+    if (!engine.imageProvider(QStringLiteral("appicon")))
+        engine.addImageProvider(QStringLiteral("appicon"), new AppIconImageProvider);
 }

@@ -3,6 +3,8 @@
 #include "core/services/db/box.h"
 #include "core/services/db/schema.h"
 #include "core/services/local_storage/local_storage_service.h"
+#include "core/services/local_storage/store_problem_notice.h"
+#include "core/router/app_router.h"
 #include "halvix_app/startup.h"
 #include "storage_test_support.h"
 #include "support/test_support.h"
@@ -145,45 +147,82 @@ private slots:
         QCOMPARE(service.getSavedServerLocations().displayName, "Smart Location");
     }
 
-    void secondFailureEndsInitAndStopsTheRegistrations()
+    void aSecondFailureLeavesNoStoreAndStartUpGoesOn()
     {
         TestEnvironment env;
         auto log = recordLogs();
         int opens = 0;
         auto failing = [&opens](const QString&) -> std::shared_ptr<Store> {
-            throw StoreError("failed to create store: attempt " + std::to_string(++opens));
+            throw StoreError("failed to create store: attempt " + std::to_string(++opens), StoreOpenFault::incompatible);
         };
         LocalStorageService service(failing);
-        try {
-            service.init().waitForFinished();
-            QFAIL("init succeeded");
-        } catch (const StoreError& e) {
-            QCOMPARE(QString(e.what()), "failed to create store: attempt 2");
-        }
+        service.init().waitForFinished();
         QCOMPARE(opens, 2);
+        QVERIFY(!service.isOpen());
+        QVERIFY(service.openProblem().contains("failed to create store: attempt 2"));
         QVERIFY_THROWS_EXCEPTION(StoreError, service.getAllApps());
         QVERIFY(!service.getUser());
         QVERIFY(log->find("Error getting user from local storage"));
 
-        // In start-up a failed init is "Error during service injection" and later steps are skipped.
+        // Start-up goes on without the store: the later registrations are made.
         QDir(LocalStorageService::storeDirectory()).removeRecursively();
         QFile blocker(LocalStorageService::storeDirectory()); // a file where the directory belongs
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         std::vector<Startup::Registration> regs = Startup::serviceRegistrations();
+        regs.erase(regs.begin() + 3, regs.end());
         Startup::injectServices(regs);
-        QVERIFY(log->find("Error during service injection"));
-        QVERIFY(!log->find("All services injected ✅"));
+        QVERIFY2(!log->find("Error during service injection"), qPrintable(log->lines().join('\n')));
+        QVERIFY(log->find("All services injected ✅"));
+        QVERIFY(sl().isRegistered<AppRouter>());
+        QVERIFY(sl().get<LocalStorageService>()->openProblem().contains(LocalStorageService::storeDirectory()));
+        QVERIFY(QFileInfo(LocalStorageService::storeDirectory()).isFile()); // nothing deleted
     }
 
-    void otherErrorsEndInitUnwiped()
+    // Errors that say nothing against the files (rights, space, memory, a lock): the files are
+    // kept, the program runs without the store and the user is told once.
+    void otherErrorsKeepTheFilesAndAreShownOnce_data()
     {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no access") << "cannot open environment: Permission denied";
+        QTest::newRow("disk full") << "cannot commit transaction: No space left on device";
+        QTest::newRow("no memory") << "cannot open environment: Cannot allocate memory";
+        QTest::newRow("lock held") << "cannot open environment: Resource temporarily unavailable";
+    }
+
+    void otherErrorsKeepTheFilesAndAreShownOnce()
+    {
+        QFETCH(QString, reason);
         TestEnvironment env;
+        {
+            LocalStorageService first;
+            first.init().waitForFinished();
+            AppSetting s{.email = "mine@x.com"};
+            first.updateAppSetting(s);
+        }
         auto log = recordLogs();
-        LocalStorageService service([](const QString&) -> std::shared_ptr<Store> { throw StoreError("disk on fire"); });
-        QVERIFY_THROWS_EXCEPTION(StoreError, service.init().waitForFinished());
+        LocalStorageService service([&reason](const QString&) -> std::shared_ptr<Store> {
+            throw StoreError("failed to create store: " + reason.toStdString());
+        });
+        service.init().waitForFinished();
+        QVERIFY(!service.isOpen());
         QVERIFY(log->find("Error opening ObjectBox store"));
         QVERIFY(log->lines().filter("wiping").isEmpty());
+
+        AppRouter router;
+        QVERIFY(StoreProblemNotice::show(router, service));
+        const StackEntry& dialog = router.entries().back();
+        QCOMPARE(dialog.kind, StackEntryKind::dialog);
+        const QString content = dialog.properties.value("content").toString();
+        QVERIFY2(content.contains(LocalStorageService::storeDirectory()), qPrintable(content));
+        QVERIFY2(content.contains(reason), qPrintable(content));
+        QVERIFY(!StoreProblemNotice::show(router, service)); // once
+        QCOMPARE(router.depth(), 2);
+
+        LocalStorageService next;
+        next.init().waitForFinished();
+        QCOMPARE(next.getAppSetting()->email, "mine@x.com");
+        QVERIFY(next.openProblem().isEmpty());
     }
 
     void startupRegistersAndOpensTheStore()
@@ -206,9 +245,32 @@ private slots:
         QVERIFY(s.id > 0);
         service.updateAppSetting(s = s.copyWith({.blockAds = true}));
         QCOMPARE(*service.getAppSetting(), s);
-        AppSetting second;
+        // Only one row is ever written; of several, the newest holds the latest choices.
+        AppSetting second{.locale = "de_DE"};
         service.updateAppSetting(second);
-        QCOMPARE(service.getAppSetting()->id, s.id); // the first row is the settings record
+        QCOMPARE(service.getAppSetting()->id, second.id);
+    }
+
+    void aDamagedSettingsRowIsSkippedAndReplaced()
+    {
+        TestEnvironment env;
+        auto log = recordLogs();
+        std::shared_ptr<Store> store;
+        LocalStorageService service([&store](const QString& dir) { return store = openStore(dir); });
+        service.init().waitForFinished();
+        AppSetting good{.locale = "en_US"};
+        service.updateAppSetting(good);
+        const QByteArray junk("\x04\x00\x00\x00junk", 8);
+        store->write([&](Store::Transaction& txn) {
+            store->putRow(txn, EntityIds::appSetting, good.id + 1, junk.constData(), std::size_t(junk.size()));
+        });
+        QCOMPARE(service.getAppSetting()->id, good.id); // the newest row that reads back
+        QVERIFY(log->find("Skipping unreadable settings row " + QString::number(good.id + 1)));
+
+        good.locale = "fr_FR";
+        service.updateAppSetting(good); // the damaged row goes with the next write
+        QCOMPARE(Box<AppSetting>(store).getAll().size(), 1u);
+        QCOMPARE(service.getAppSetting()->locale, "fr_FR");
     }
 
     void appsAndWebsitesAreReplaced()

@@ -452,6 +452,63 @@ private slots:
         }
     }
 
+    // What an open failure says about the files decides whether they may be wiped, must be
+    // kept aside or must be left alone; a file cut short is refused before LMDB maps it.
+    void openFailuresTellWhatTheFilesAre_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("fault");
+        const int damaged = int(StoreOpenFault::damaged);
+        const int incompatible = int(StoreOpenFault::incompatible);
+        QTest::newRow("cut short after the meta pages") << "cut-3-pages" << damaged;
+        QTest::newRow("cut inside the second meta page") << "cut-inside-meta" << damaged;
+        QTest::newRow("second meta page zeroed") << "zero-meta-1" << damaged;
+        QTest::newRow("last page beyond any file") << "huge-last-page" << damaged;
+        QTest::newRow("not an LMDB file") << "foreign" << incompatible;
+        QTest::newRow("another LMDB format version") << "version-2" << incompatible;
+    }
+
+    void openFailuresTellWhatTheFilesAre()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, fault);
+        {
+            auto store = open();
+            std::vector<AppData> apps;
+            for (int i = 0; i < 30; ++i)
+                apps.push_back(AppData{.name = "a", .iconBytes = QByteArray(5000, 'i')});
+            Box<AppData>(store).putMany(apps);
+        }
+        const QString data = m_dir + "/data.mdb";
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        auto patch = [&f](qint64 at, const QByteArray& bytes) { f.seek(at); f.write(bytes); };
+        auto le32 = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+        auto le64 = [](uint64_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 8); };
+        if (damage == "cut-3-pages")
+            f.resize(3 * 4096);
+        else if (damage == "cut-inside-meta")
+            f.resize(4096 + 64);
+        else if (damage == "zero-meta-1")
+            patch(4096, QByteArray(4096, '\0'));
+        else if (damage == "huge-last-page")
+            for (qint64 page : {0, 4096}) // the last page of both metas
+                patch(page + 16 + 120, le64(uint64_t(1) << 40));
+        else if (damage == "foreign")
+            patch(0, QByteArray(4096, 'x'));
+        else
+            for (qint64 page : {0, 4096})
+                patch(page + 16 + 4, le32(2));
+        f.close();
+        try {
+            open();
+            QFAIL("the open succeeded");
+        } catch (const StoreError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("failed to create store: "), e.what());
+            QCOMPARE(int(e.fault()), fault);
+        }
+    }
+
     void workersAttachByIdUntilClosed()
     {
         auto store = open();

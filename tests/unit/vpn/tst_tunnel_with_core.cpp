@@ -131,7 +131,7 @@ private slots:
         QFETCH(VPNStatus, finalStatus);
         QFETCH(QList<int>, notifications);
         QFETCH(std::optional<QString>, errorText);
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/scenarios/") + file;
+        const QString path = QStringLiteral(QT_TESTCASE_SOURCEDIR "/unit/vpn/scenarios/") + file;
         QVERIFY(QFileInfo::exists(path));
         qputenv("HALVIX_SIM_SCENARIO", path.toUtf8());
         CoreFixture f;

@@ -61,6 +61,22 @@ public:
         return rows;
     }
 
+    // Every row that reads back as a record, in ascending id order; the ids of rows that do
+    // not (damaged bytes) go to `unreadable` instead of failing the whole read.
+    std::vector<T> getAllReadable(Store::Transaction& txn, std::vector<int64_t>& unreadable) const
+    {
+        std::vector<T> rows;
+        std::vector<uint64_t> scratch;
+        m_store->forEachRow(txn, Binding::entityId, [&](int64_t id, const void* data, std::size_t size) {
+            try {
+                rows.push_back(decode(data, size, &scratch));
+            } catch (const StoreError&) {
+                unreadable.push_back(id);
+            }
+        });
+        return rows;
+    }
+
     std::optional<T> get(int64_t id) const
     {
         Store::Transaction txn(*m_store, false);
@@ -93,6 +109,17 @@ public:
         txn.commit();
     }
 
+    // Replaces every row of the entity by `records` in one write transaction: a crash or a
+    // failure leaves either the old rows or the new ones, never neither.
+    void replaceAll(std::vector<T>& records)
+    {
+        m_store->write([&](Store::Transaction& txn) {
+            removeAll(txn);
+            for (T& record : records)
+                put(txn, record);
+        });
+    }
+
     bool remove(int64_t id)
     {
         Store::Transaction txn(*m_store, true);
@@ -104,10 +131,12 @@ public:
     std::size_t removeAll()
     {
         Store::Transaction txn(*m_store, true);
-        const std::size_t count = m_store->removeAllRows(txn, Binding::entityId);
+        const std::size_t count = removeAll(txn);
         txn.commit();
         return count;
     }
+    std::size_t removeAll(Store::Transaction& txn) { return m_store->removeAllRows(txn, Binding::entityId); }
+    bool remove(Store::Transaction& txn, int64_t id) { return m_store->removeRow(txn, Binding::entityId, id); }
 
     // The first row (lowest id) whose text property equals the text exactly, or none.
     std::optional<T> findFirst(const TextEquals& condition) const

@@ -1,9 +1,11 @@
 #include "core/services/db/store.h"
 
+#include "core/services/db/data_file_check.h"
 #include "core/services/db/schema.h"
 #include "core/services/db/store_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <atomic>
 #include <mutex>
@@ -27,10 +29,38 @@ std::unordered_map<uint64_t, std::weak_ptr<Store>>& registry()
 }
 std::atomic<uint64_t> g_nextStoreId{1};
 
+// What a failed LMDB call says about the files: its format codes mean the files are not a
+// store this build can read, its damage codes that they are ours but broken; any system error
+// (rights, space, memory, locks) says nothing against them.
+StoreOpenFault faultOf(int rc)
+{
+    switch (rc) {
+    case MDB_INVALID:
+    case MDB_VERSION_MISMATCH:
+        return StoreOpenFault::incompatible;
+    case MDB_CORRUPTED:
+    case MDB_PAGE_NOTFOUND:
+    case MDB_INCOMPATIBLE:
+        return StoreOpenFault::damaged;
+    default:
+        return StoreOpenFault::other;
+    }
+}
+
 void check(int rc, const char* what)
 {
     if (rc != MDB_SUCCESS)
-        throw StoreError(std::string(what) + ": " + mdb_strerror(rc));
+        throw StoreError(std::string(what) + ": " + mdb_strerror(rc), faultOf(rc));
+}
+
+// Removes the files an open created in a directory that had none (a first start on a full
+// disk): they hold nothing, and a half-written file would be taken for a damaged store later.
+void removeCreated(const QString& directory, bool hadData, bool hadLock)
+{
+    if (!hadData)
+        QFile::remove(directory + QStringLiteral("/data.mdb"));
+    if (!hadLock)
+        QFile::remove(directory + QStringLiteral("/lock.mdb"));
 }
 
 void putBigEndian(unsigned char* out, uint64_t v, int bytes)
@@ -79,6 +109,17 @@ Store::~Store()
 
 std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
 {
+    auto fail = [](const std::string& reason, StoreOpenFault fault) {
+        return StoreError(std::string("failed to create store: ") + reason, fault);
+    };
+    // LMDB would map a data file that is shorter than its meta pages claim and crash on
+    // reading past its end: such a file is refused before it is opened.
+    const DataFileCheck data = checkDataFile(directory);
+    if (data.state == DataFileCheck::State::damaged)
+        throw fail(data.reason, StoreOpenFault::damaged);
+    const bool hadData = data.state != DataFileCheck::State::absent || QFileInfo::exists(directory + "/data.mdb");
+    const bool hadLock = QFileInfo::exists(directory + QStringLiteral("/lock.mdb"));
+
     MDB_env* env = nullptr;
     try {
         check(mdb_env_create(&env), "cannot create environment");
@@ -89,13 +130,29 @@ std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
     } catch (const StoreError& e) {
         if (env)
             mdb_env_close(env);
-        throw StoreError(std::string("failed to create store: ") + e.what());
+        StoreOpenFault fault = e.fault();
+        // A format error counts against the files only when their header shows they are not
+        // ours; otherwise it came from elsewhere (the lock file of another build, say).
+        if (fault == StoreOpenFault::incompatible && data.state != DataFileCheck::State::foreign)
+            fault = StoreOpenFault::other;
+        if (fault == StoreOpenFault::other)
+            removeCreated(directory, hadData, hadLock);
+        throw fail(e.what(), fault);
     }
     std::shared_ptr<Store> store(new Store(env, model));
     try {
         store->openTables(model);
+    } catch (const StoreError& e) {
+        const StoreOpenFault fault = e.fault();
+        store.reset();
+        if (fault == StoreOpenFault::other)
+            removeCreated(directory, hadData, hadLock);
+        throw fail(e.what(), fault);
+    } catch (const std::runtime_error& e) {
+        // The schema record is there but cannot be read.
+        throw fail(e.what(), StoreOpenFault::damaged);
     } catch (const std::exception& e) {
-        throw StoreError(std::string("failed to create store: ") + e.what());
+        throw fail(e.what(), StoreOpenFault::other);
     }
     std::lock_guard lock(registryMutex());
     registry()[store->m_id] = store;
@@ -119,7 +176,7 @@ void Store::openTables(const Model& model)
     if (rc == MDB_SUCCESS && recorded != incoming) {
         // A newer model may add to the recorded one; it may never contradict it.
         if (auto conflict = schemaConflict(decodeSchema(recorded), model))
-            throw StoreError(*conflict);
+            throw StoreError(*conflict, StoreOpenFault::incompatible);
     }
     if (recorded != incoming) {
         MDB_val nv{incoming.size(), const_cast<char*>(incoming.data())};

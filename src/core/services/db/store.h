@@ -50,6 +50,16 @@ public:
         MDB_txn* m_txn = nullptr;
     };
 
+    // Runs `step` in one write transaction and commits it: all of the step's changes are
+    // stored, or none (when it throws, or the process dies before the commit).
+    template <class Step>
+    void write(Step&& step)
+    {
+        Transaction txn(*this, true);
+        step(txn);
+        txn.commit();
+    }
+
     using RowVisitor = std::function<void(int64_t id, const void* data, std::size_t size)>;
     // Every row of an entity in ascending id order.
     void forEachRow(Transaction& txn, uint32_t entityId, const RowVisitor& visit) const;

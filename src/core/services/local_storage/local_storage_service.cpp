@@ -1,11 +1,13 @@
 #include "core/services/local_storage/local_storage_service.h"
 
 #include "core/common/stack_trace.h"
+#include "core/localization/i18n.h"
 #include "core/models/mapper/user_mapper.h"
 #include "core/services/db/box.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,11 +53,19 @@ void removeStoreDirectory(const QString& path)
         throw StoragePathError(("Could not delete " + path).toStdString());
 }
 
-bool isRecoverableOpenError(const QString& message)
+// Moves a damaged store out of the way under a name that says when; nothing in it is deleted.
+QString moveAside(const QString& path)
 {
-    return message.contains(QLatin1String("failed to create store"))
-           || message.contains(QLatin1String("DB's last property ID"));
+    const QString base = path + QStringLiteral(".broken-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    if (!QDir().rename(path, target))
+        throw StoragePathError(("Could not move " + path + " to " + target).toStdString());
+    return target;
 }
+
+QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
 
@@ -85,33 +95,62 @@ QFuture<void> LocalStorageService::init()
     // A second environment on the same files in one process would break LMDB's locking.
     if (m_store)
         return QtFuture::makeReadyFuture();
+    m_openProblem.clear();
+    QElapsedTimer timer;
+    timer.start();
+    dbLogger().debug(QStringLiteral("Initializing LocalStorageService"));
+    QString path;
     try {
-        QElapsedTimer timer;
-        timer.start();
-        dbLogger().debug(QStringLiteral("Initializing LocalStorageService"));
-        const QString path = storeDirectory();
+        path = storeDirectory();
         dbLogger().debug(QStringLiteral("Using ObjectBox DB path: ") + path);
         dbLogger().debug(QStringLiteral("Checking if DB directory exists..."));
-        try {
-            openCleanStore(path);
-        } catch (const StoreError& e) {
-            const QString message = QString::fromUtf8(e.what());
-            if (!isRecoverableOpenError(message)) {
-                dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message);
-                throw;
-            }
-            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
-            dbLogger().warning(QStringLiteral("ObjectBox schema mismatch detected – wiping old DB…"), message);
-            removeStoreDirectory(path);
-            openCleanStore(path);
-        }
+        openOrRecover(path);
         updateInitialServerLocation();
         dbLogger().info(QStringLiteral("LocalStorageService initialized in ") + QString::number(timer.elapsed())
                         + QStringLiteral("ms"));
-        return QtFuture::makeReadyFuture();
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+    } catch (const std::exception& e) {
+        // Whatever is on disk stays as it is; the holders work from memory until the next start.
+        dbLogger().error(QStringLiteral("Error opening ObjectBox store"), describe(e));
+        m_store.reset();
+        reportUnavailable(path, describe(e));
     }
+    return QtFuture::makeReadyFuture();
+}
+
+void LocalStorageService::openOrRecover(const QString& path)
+{
+    try {
+        openCleanStore(path);
+        return;
+    } catch (const StoreError& e) {
+        const QString message = describe(e);
+        switch (e.fault()) {
+        case StoreOpenFault::other:
+            throw;
+        case StoreOpenFault::incompatible:
+            // Not ours, or written with a schema this program cannot read: nothing to keep.
+            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
+            dbLogger().warning(QStringLiteral("ObjectBox schema mismatch detected – wiping old DB…"), message);
+            removeStoreDirectory(path);
+            break;
+        case StoreOpenFault::damaged: {
+            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
+            const QString kept = moveAside(path);
+            dbLogger().warning(QStringLiteral("Damaged ObjectBox store moved to ") + kept, message);
+            m_openProblem = i18n(QStringLiteral("storage_moved_aside_message")) + QStringLiteral("\n") + kept
+                            + QStringLiteral("\n\n") + message;
+            break;
+        }
+        }
+    }
+    // Once per start: a second failure is not retried.
+    openCleanStore(path);
+}
+
+void LocalStorageService::reportUnavailable(const QString& path, const QString& error)
+{
+    m_openProblem = i18n(QStringLiteral("storage_unavailable_message")) + QStringLiteral("\n") + path
+                    + QStringLiteral("\n\n") + error;
 }
 
 void LocalStorageService::openCleanStore(const QString& path)
@@ -144,16 +183,30 @@ Store& LocalStorageService::store() const
 std::optional<AppSetting> LocalStorageService::getAppSetting()
 {
     store();
-    std::vector<AppSetting> rows = Box<AppSetting>(m_store).getAll();
+    Store::Transaction txn(*m_store, false);
+    std::vector<int64_t> unreadable;
+    std::vector<AppSetting> rows = Box<AppSetting>(m_store).getAllReadable(txn, unreadable);
+    for (int64_t id : unreadable)
+        dbLogger().error(QStringLiteral("Skipping unreadable settings row ") + QString::number(id));
+    // Only one row is ever written; should there be more, the newest holds the latest choices.
     if (rows.empty())
         return std::nullopt;
-    return rows.front();
+    return rows.back();
 }
 
 void LocalStorageService::updateAppSetting(AppSetting& setting)
 {
     store();
-    Box<AppSetting>(m_store).put(setting);
+    Box<AppSetting> settings(m_store);
+    m_store->write([&](Store::Transaction& txn) {
+        // A damaged row would otherwise stay beside the one written now for good.
+        std::vector<int64_t> unreadable;
+        settings.getAllReadable(txn, unreadable);
+        for (int64_t id : unreadable)
+            if (id != setting.id)
+                settings.remove(txn, id);
+        settings.put(txn, setting);
+    });
 }
 
 QList<AppData> LocalStorageService::getAllApps()
@@ -174,12 +227,10 @@ QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, co
 {
     const uint64_t storeId = store().id();
     // Each entity's saves run one after another on its own queue, whatever became of the one
-    // before, so the rows stored in the end are those of the last save. Within a save the
-    // removal is committed before the put begins.
+    // before, so the rows stored in the end are those of the last save. A save is one
+    // transaction: the old rows or the new ones, never neither.
     return runStep(&queue, [storeId, rows = std::vector<T>(records.begin(), records.end())]() mutable {
-        Box<T> box(Store::attach(storeId));
-        box.removeAll();
-        box.putMany(rows);
+        Box<T>(Store::attach(storeId)).replaceAll(rows);
     });
 }
 
@@ -217,9 +268,8 @@ void LocalStorageService::saveUser(UserResponseEntity user)
 {
     try {
         store();
-        Box<UserResponseEntity> users(m_store);
-        users.removeAll();
-        users.put(user);
+        std::vector<UserResponseEntity> users{std::move(user)};
+        Box<UserResponseEntity>(m_store).replaceAll(users);
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Error saving user to local storage"), QString::fromUtf8(e.what()));
     }
@@ -261,17 +311,18 @@ ServerLocationEntity LocalStorageService::getSavedServerLocations()
 void LocalStorageService::saveServerLocation(ServerLocationEntity location)
 {
     store();
-    Box<ServerLocationEntity> locations(m_store);
-    locations.removeAll();
-    locations.put(location);
+    std::vector<ServerLocationEntity> locations{std::move(location)};
+    Box<ServerLocationEntity>(m_store).replaceAll(locations);
 }
 
 void LocalStorageService::updateInitialServerLocation()
 {
     store();
     Box<ServerLocationEntity> locations(m_store);
-    if (locations.getAll().empty()) {
-        ServerLocationEntity initial = initialServerLocation();
-        locations.put(initial);
-    }
+    m_store->write([&](Store::Transaction& txn) {
+        if (m_store->rowCount(txn, EntityBinding<ServerLocationEntity>::entityId) == 0) {
+            ServerLocationEntity initial = initialServerLocation();
+            locations.put(txn, initial);
+        }
+    });
 }

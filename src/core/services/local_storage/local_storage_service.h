@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class Store;
 
@@ -39,15 +40,27 @@ public:
     explicit LocalStorageService(StoreOpener opener = {}, QObject* parent = nullptr);
     ~LocalStorageService() override;
 
-    // Opens the store under the application directory; wipes and retries once when the store
-    // cannot be opened. The returned future is finished, holding the failure of a second open.
-    // Does nothing while the store is open.
+    // Opens the store under the application directory. Files that are not a store of ours, or
+    // of an incompatible schema, are wiped and a new store is opened; a damaged store is moved
+    // aside (kept) and a new one opened; on any other failure the files are kept and the
+    // program runs without a store until the next start. The returned future is finished and
+    // never holds a failure: what went wrong is left in openProblem(). Does nothing while the
+    // store is open.
     QFuture<void> init();
+    // What the user should be told about the last init: empty when the store opened as
+    // expected; otherwise a text naming the folder and the error.
+    QString openProblem() const { return m_openProblem; }
+    // The same text, once: later calls give the empty text.
+    QString takeOpenProblem() { return std::exchange(m_openProblem, QString()); }
+    bool isOpen() const { return m_store != nullptr; }
     // Closes the store; a second call does nothing.
     void close();
 
+    // The settings record: the newest settings row that reads back (a damaged row is skipped
+    // and logged), none when there is none.
     std::optional<AppSetting> getAppSetting();
-    // Puts the record; a new record (id 0) gets its row id set.
+    // Puts the record; a new record (id 0) gets its row id set. Settings rows that no longer
+    // read back are removed in the same transaction.
     void updateAppSetting(AppSetting& setting);
 
     QList<AppData> getAllApps();
@@ -81,11 +94,14 @@ public:
 
 private:
     void openCleanStore(const QString& path);
+    void openOrRecover(const QString& path);
+    void reportUnavailable(const QString& path, const QString& error);
     Store& store() const;
     template <class T>
     QFuture<void> replaceAllInBackground(QThreadPool& queue, const QList<T>& records);
 
     StoreOpener m_opener;
+    QString m_openProblem;
     std::shared_ptr<Store> m_store;
     QThreadPool m_workers;
     QThreadPool m_appsQueue;     // one worker: saves of apps run in order

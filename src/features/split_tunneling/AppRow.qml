@@ -1,0 +1,63 @@
+import QtQuick
+import Halvix
+
+// One application: its icon (or a generic one), its name and a plus or minus button.
+Item {
+    id: row
+
+    required property string name
+    required property string bundleId
+    required property string iconSource
+    required property bool excluded
+    property var whenToggled: null
+
+    objectName: "appRow." + bundleId
+    implicitWidth: 390
+    implicitHeight: 54 * Theme.heightCap
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 12
+
+        Item {
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+            Image {
+                id: icon
+                anchors.fill: parent
+                visible: status === Image.Ready
+                source: row.iconSource
+                sourceSize: Qt.size(48, 48)
+                fillMode: Image.PreserveAspectCrop
+                smooth: true
+            }
+            AppImage {
+                anchors.fill: parent
+                visible: icon.status !== Image.Ready
+                path: "assets/images/apps.svg"
+                color: Theme.colors.textDisabled
+            }
+        }
+        AppText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 24 - button.width - 2 * parent.spacing
+            text: row.name
+            textFormat: Text.PlainText
+            font: Theme.text.bodyLarge
+            color: Theme.colors.textPrimary
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+        }
+        AppIconButton {
+            id: button
+            objectName: "appRow.toggle"
+            anchors.verticalCenter: parent.verticalCenter
+            iconPath: row.excluded ? "assets/images/minus.svg" : "assets/images/plus.svg"
+            accessibleName: (row.excluded ? I18n.tr("remove") : I18n.tr("add")) + " " + row.name
+            whenPressed: () => { if (typeof row.whenToggled === "function") row.whenToggled() }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import Halvix
+
+// The split-tunnelling switch and, while it is on, the two lists with their counts.
+BaseScreen {
+    id: screen
+
+    objectName: "splitTunneling.screen"
+    title: I18n.tr("split_tunneling")
+
+    SplitTunnelingModel { id: overview }
+
+    Column {
+        width: parent.width
+        topPadding: 16
+
+        AppCard {
+            width: parent.width
+
+            Column {
+                width: parent.width
+
+                AppTile {
+                    id: switchTile
+                    objectName: "splitTunneling.switchTile"
+                    width: parent.width
+                    label: I18n.tr("split_tunneling")
+                    textFont: Qt.font({ family: Theme.text.bodyMedium.family, pixelSize: 16, weight: Font.DemiBold })
+                    subtitle: Component {
+                        AppText {
+                            text: I18n.tr("add_apps_websites_bypass_vpn")
+                            font: Theme.text.labelMedium
+                            color: Theme.colors.textTertiary
+                            elide: Text.ElideRight
+                            wrapMode: Text.NoWrap
+                            width: switchTile.width - 120
+                        }
+                    }
+                    trailing: Component {
+                        SwitchButton {
+                            objectName: "splitTunneling.switch"
+                            value: overview.on
+                            Accessible.name: I18n.tr("split_tunneling")
+                            whenChanged: (on) => overview.setOn(on)
+                        }
+                    }
+                    whenPressed: () => overview.setOn(!overview.on)
+                }
+
+                Column {
+                    width: parent.width
+                    visible: overview.on
+
+                    DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
+                    SplitTunnelingTile {
+                        objectName: "splitTunneling.apps"
+                        width: parent.width
+                        label: I18n.tr("apps")
+                        iconPath: "assets/images/keypad.svg"
+                        value: overview.appsCount + " Added"
+                        whenPressed: () => AppRouter.navigate("/apps-split-tunneling")
+                    }
+                    DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
+                    SplitTunnelingTile {
+                        objectName: "splitTunneling.websites"
+                        width: parent.width
+                        label: I18n.tr("websites")
+                        iconPath: "assets/images/world.svg"
+                        value: overview.websitesCount + " Added"
+                        whenPressed: () => AppRouter.navigate("/website-split-tunneling")
+                    }
+                }
+            }
+        }
+    }
+}

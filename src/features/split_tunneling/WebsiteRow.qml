@@ -1,0 +1,31 @@
+import QtQuick
+import Halvix
+
+// One excluded website: its domain and a button that removes it.
+AppTile {
+    id: row
+
+    property string domain
+    property var whenRemoved: null
+
+    objectName: "websiteRow." + domain
+    minHeight: 45
+    contentRightPadding: 0
+    labelWidget: Component {
+        AppText {
+            text: row.domain
+            textFormat: Text.PlainText
+            font: Theme.text.labelLarge
+            color: Theme.colors.textSecondary
+            elide: Text.ElideRight
+        }
+    }
+    trailing: Component {
+        AppIconButton {
+            objectName: "websiteRow.remove"
+            iconPath: "assets/images/close.svg"
+            accessibleName: I18n.tr("remove") + " " + row.domain
+            whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved() }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import Halvix
+
+// The excluded websites, searchable, under the field that adds new ones.
+BaseScreen {
+    id: screen
+
+    objectName: "websiteSplitTunneling.screen"
+    padded: false
+
+    SearchQuery { id: search }
+    WebsitesSplitTunnelingModel {
+        id: websites
+        searchText: search.text
+    }
+
+    appBar: Component {
+        AppSearchBar {
+            title: I18n.tr("website_split_tunneling")
+            hintText: I18n.tr("search_websites")
+            onSearchTextEdited: (text) => { search.text = text }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(domainInput.focusField)
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.DragOverBounds
+
+        Column {
+            id: content
+            width: parent.width
+            topPadding: 8
+
+            WebsiteDomainInput {
+                id: domainInput
+                width: parent.width
+                model: websites
+            }
+            Item { width: 1; height: 16 }
+            DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
+            Item { width: 1; height: 16 }
+            SectionLabel {
+                objectName: "websiteSplitTunneling.count"
+                text: I18n.fill("websites_bypassing_vpn", [websites.count])
+            }
+            Item { width: 1; height: 4 }
+            AppCard {
+                x: 16
+                width: parent.width - 32
+                Column {
+                    width: parent.width
+                    Repeater {
+                        model: websites.domains
+                        Column {
+                            id: entry
+                            required property string modelData
+                            required property int index
+                            width: parent.width
+                            DividerSpace { width: parent.width; visible: entry.index > 0 }
+                            WebsiteRow {
+                                width: parent.width
+                                domain: entry.modelData
+                                whenRemoved: () => websites.remove(entry.modelData)
+                            }
+                        }
+                    }
+                    AppText {
+                        objectName: "websiteSplitTunneling.empty"
+                        visible: websites.domains.length === 0
+                        width: parent.width
+                        padding: 16
+                        text: I18n.tr("no_websites_selected")
+                        font: Theme.text.bodyLarge
+                        color: Theme.colors.textPrimary
+                    }
+                }
+            }
+            Item { width: 1; height: 24 }
+        }
+    }
+}

@@ -1,0 +1,125 @@
+#include "features/split_tunneling/app_icons.h"
+
+#include "core/common/state_container.h"
+#include "core/models/entity/app_data.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+constexpr int kMaxSide = 1024;
+
+QImage decode(QImageReader& reader, QSize size)
+{
+    reader.setAllocationLimit(32);
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > kMaxSide || full.height() > kMaxSide) && !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return QImage();
+    if (size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (!image.isNull() && size.isValid() && image.size() != size)
+        image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return image;
+}
+
+QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+} // namespace
+
+AppIconKey AppIconKey::of(const AppData& app) { return {app.bundleId, app.iconPath, app.appPath, app.iconBytes}; }
+
+std::optional<QByteArray> AppIconCache::get(const QString& id) const
+{
+    const auto it = m_icons.constFind(id);
+    return it == m_icons.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+}
+
+void AppIconCache::put(const QString& id, const QByteArray& bytes)
+{
+    m_icons.insert(id, bytes);
+    emit changed();
+}
+
+std::optional<QByteArray> appIconBytes(AppIconCache& cache, const AppIconKey& key)
+{
+    if (key.bundleId.isEmpty())
+        return std::nullopt;
+    if (auto cached = cache.get(key.bundleId))
+        return cached;
+    if (key.iconBytes && !key.iconBytes->isEmpty()) {
+        cache.put(key.bundleId, *key.iconBytes);
+        return key.iconBytes;
+    }
+    return std::nullopt;
+}
+
+QString AppIcons::sourceFor(AppIconCache& cache, const AppData& app)
+{
+    if (auto bytes = appIconBytes(cache, AppIconKey::of(app)); bytes && !bytes->isEmpty())
+        return QStringLiteral("image://appicon/bytes/") + encoded(app.bundleId);
+    if (!app.iconPath.isEmpty() && !app.iconPath.toLower().endsWith(QLatin1String(".icns")))
+        return QStringLiteral("image://appicon/file/") + encoded(app.iconPath);
+    return QString();
+}
+
+QStringList AppIcons::iconRoots()
+{
+    QStringList roots;
+    auto add = [&roots](const QString& dir) {
+        const QString canonical = QFileInfo(dir).canonicalFilePath();
+        if (!canonical.isEmpty() && !roots.contains(canonical))
+            roots.append(canonical);
+    };
+    add(QDir::homePath() + QStringLiteral("/.icons"));
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        add(data + QStringLiteral("/icons"));
+        add(data + QStringLiteral("/pixmaps"));
+    }
+    return roots;
+}
+
+QImage AppIcons::readIconFile(const QString& path, const QStringList& roots, QSize size, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || !QFileInfo(canonical).isFile() || QFileInfo(canonical).size() > maxBytes)
+        return QImage();
+    bool inside = false;
+    for (const QString& root : roots)
+        inside = inside || canonical.startsWith(root + QLatin1Char('/'));
+    if (!inside)
+        return QImage();
+    // The format is read from the content, never trusted from the name.
+    QImageReader reader(canonical);
+    reader.setDecideFormatFromContent(true);
+    return decode(reader, size);
+}
+
+AppIconImageProvider::AppIconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage AppIconImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    const QSize wanted = requestedSize.isValid() ? requestedSize : QSize(48, 48);
+    QImage image;
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    const QString kind = id.left(slash);
+    const QString value = QUrl::fromPercentEncoding(id.mid(slash + 1).toLatin1());
+    if (kind == QLatin1String("bytes")) {
+        if (auto bytes = StateContainer::instance().read<AppIconCache>()->get(value)) {
+            QBuffer buffer(&*bytes);
+            QImageReader reader(&buffer);
+            reader.setDecideFormatFromContent(true);
+            image = decode(reader, wanted);
+        }
+    } else if (kind == QLatin1String("file")) {
+        static const QStringList roots = AppIcons::iconRoots();
+        image = AppIcons::readIconFile(value, roots, wanted);
+    }
+    if (size)
+        *size = image.size();
+    return image;
+}

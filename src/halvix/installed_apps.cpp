@@ -1,0 +1,144 @@
+#include "halvix/installed_apps.h"
+
+#include "core/common/stack_trace.h"
+#include "core/services/logging/logger.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace InstalledApps {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A text field: absent or null gives "", any other kind than text fails the answer.
+QString textField(const Json& obj, const char* key)
+{
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return QString();
+    if (!it->is_string())
+        throw std::runtime_error(std::string("type '") + it->type_name() + "' is not a subtype of type 'String?' for \""
+                                 + key + "\"");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<QByteArray> decodeIconString(const QString& raw)
+{
+    QString text = raw.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0)
+        text = text.mid(comma + 1);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('_'))) {
+        text.replace(QLatin1Char('-'), QLatin1Char('+'));
+        text.replace(QLatin1Char('_'), QLatin1Char('/'));
+    }
+    while (text.size() % 4 != 0)
+        text.append(QLatin1Char('='));
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+} // namespace
+
+bool EnabledAppsSnapshot::contains(const QString& key, const QString& name) const
+{
+    return keys.contains(key) || names.contains(name);
+}
+
+QString keyOf(const QString& bundleId, const QString& name) { return bundleId.isEmpty() ? name : bundleId; }
+
+EnabledAppsSnapshot snapshotOf(const QList<AppData>& stored)
+{
+    EnabledAppsSnapshot s;
+    for (const AppData& app : stored) {
+        if (!app.isEnabled)
+            continue;
+        const QString name = app.name.trimmed();
+        s.keys.insert(keyOf(app.bundleId.trimmed(), name));
+        if (!name.isEmpty())
+            s.names.insert(name);
+    }
+    return s;
+}
+
+std::optional<QByteArray> iconToBytes(const Json* value)
+{
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_array()) {
+        QByteArray bytes;
+        for (const Json& v : *value) {
+            if (v.is_number_unsigned())
+                bytes.append(char(v.get<uint64_t>() & 0xFF));
+            else if (v.is_number_integer())
+                bytes.append(char(v.get<int64_t>() & 0xFF));
+        }
+        return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+    }
+    if (value->is_string())
+        return decodeIconString(QString::fromStdString(value->get<std::string>()));
+    return std::nullopt;
+}
+
+QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled)
+{
+    const Json list = Json::parse(answer.toStdString());
+    if (!list.is_array())
+        throw std::runtime_error("The installed apps are not a list");
+    QList<AppData> apps;
+    apps.reserve(qsizetype(list.size()));
+    for (const Json& element : list) {
+        if (!element.is_object())
+            throw std::runtime_error("An installed app is not an object");
+        AppData app;
+        app.name = textField(element, "name").trimmed();
+        app.bundleId = textField(element, "bundleId").trimmed();
+        app.iconPath = textField(element, "iconPath");
+        app.appPath = textField(element, "appPath");
+        const auto icon = element.find("icon");
+        const bool iconGiven = icon != element.end() && !icon->is_null();
+        const auto iconBytes = element.find("iconBytes");
+        app.iconBytes = iconGiven ? iconToBytes(&*icon)
+                                  : iconToBytes(iconBytes == element.end() ? nullptr : &*iconBytes);
+        app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
+        apps.append(std::move(app));
+    }
+    return apps;
+}
+
+QFuture<QList<AppData>> appsDataStream(QObject* context, std::function<QFuture<Result<QString>>()> load,
+                                       std::function<QList<AppData>()> storedEnabled)
+{
+    auto failed = [](const QString& error) {
+        appLogger().error(QStringLiteral("Failed to fetch installed apps"), error, currentStackTrace());
+        return QList<AppData>();
+    };
+    QFuture<Result<QString>> answer;
+    try {
+        answer = load();
+    } catch (...) {
+        return QtFuture::makeReadyFuture(failed(describeException(std::current_exception())));
+    }
+    return answer.then(context, [failed, storedEnabled](QFuture<Result<QString>> done) {
+        try {
+            const Result<QString> text = done.result();
+            if (!text)
+                return failed(text.error().error);
+            if (text->isEmpty()) {
+                appLogger().debug(QStringLiteral("No installed apps found"));
+                return QList<AppData>();
+            }
+            appLogger().debug(QStringLiteral("Loaded installed apps"));
+            return parse(*text, snapshotOf(storedEnabled()));
+        } catch (...) {
+            return failed(describeException(std::current_exception()));
+        }
+    });
+}
+
+} // namespace InstalledApps

@@ -1,0 +1,338 @@
+// The excluded applications and websites: every change goes to the core first and reaches
+// the set and the store only when the core accepts it; the icons, the search text and the
+// website input.
+#include "core/services/local_storage/local_storage_service.h"
+#include "features/split_tunneling/app_icons.h"
+#include "features/split_tunneling/domain_input.h"
+#include "features/split_tunneling/search_query.h"
+#include "features/split_tunneling/split_tunneling_apps.h"
+#include "features/split_tunneling/split_tunneling_websites.h"
+#include "support/test_support.h"
+#include "unit/router/log_recorder.h"
+
+#include <QPromise>
+#include <QtTest>
+#include <memory>
+
+namespace {
+struct CoreCall {
+    QString kind; // "add", "remove", "addAll", "removeAll"
+    QString filterType;
+    QStringList values;
+};
+
+// The core's side: records each call and answers it when the test says so (or at once).
+struct FakeCore {
+    QList<CoreCall> calls;
+    QList<std::shared_ptr<QPromise<Result<void>>>> pending;
+    bool answerAtOnce = true;
+    std::optional<Failure> refuse;
+
+    QFuture<Result<void>> answer(CoreCall call)
+    {
+        calls.append(call);
+        auto promise = std::make_shared<QPromise<Result<void>>>();
+        promise->start();
+        if (answerAtOnce) {
+            promise->addResult(refuse ? Result<void>(std::unexpected(*refuse)) : Result<void>());
+            promise->finish();
+        } else {
+            pending.append(promise);
+        }
+        return promise->future();
+    }
+    static void reply(const std::shared_ptr<QPromise<Result<void>>>& p)
+    {
+        p->addResult(Result<void>());
+        p->finish();
+    }
+};
+
+AppData app(const QString& id, const QString& name)
+{
+    AppData a;
+    a.bundleId = id;
+    a.name = name;
+    return a;
+}
+
+QStringList idsOf(const QList<AppData>& apps)
+{
+    QStringList ids;
+    for (const AppData& a : apps)
+        ids << a.bundleId;
+    ids.sort();
+    return ids;
+}
+
+QStringList domainsOf(const QList<Website>& sites)
+{
+    QStringList d;
+    for (const Website& w : sites)
+        d << w.domain;
+    d.sort();
+    return d;
+}
+
+struct Fixture {
+    TestEnvironment env;
+    std::shared_ptr<LocalStorageService> store = std::make_shared<LocalStorageService>();
+    FakeCore core;
+    QList<AppData> installed;
+
+    Fixture() { store->init().waitForFinished(); }
+
+    SplitTunnelingServices services()
+    {
+        SplitTunnelingServices s;
+        s.enabledApps = [this] { return store->getEnabledApps(); };
+        s.saveApps = [this](const QList<AppData>& a) { return store->saveApps(a); };
+        s.enabledWebsites = [this] { return store->getEnabledWebsites(); };
+        s.saveWebsites = [this](const QList<Website>& w) { return store->saveWebsites(w); };
+        s.changeItem = [this](SplitTunnelAction action, const QString& type, const QString& value) {
+            return core.answer({action == SplitTunnelAction::add ? "add" : "remove", type, {value}});
+        };
+        s.addAll = [this](const QString& type, const QStringList& v) { return core.answer({"addAll", type, v}); };
+        s.removeAll = [this](const QString& type, const QStringList& v) { return core.answer({"removeAll", type, v}); };
+        return s;
+    }
+    std::unique_ptr<SplitTunnelingApps> apps()
+    {
+        return std::make_unique<SplitTunnelingApps>(services(), [this] { return installed; });
+    }
+};
+
+template <class F>
+void settle(F&& future)
+{
+    QTRY_VERIFY(future.isFinished());
+}
+} // namespace
+
+class TestSplitTunneling : public QObject {
+    Q_OBJECT
+private slots:
+    void togglingTwiceAddsThenRemoves()
+    {
+        Fixture f;
+        auto holder = f.apps();
+        settle(holder->toggleApp(app("org.example.Editor", "Editor")));
+        QCOMPARE(idsOf(holder->state()), QStringList{"org.example.Editor"});
+        QVERIFY(holder->state().first().isEnabled);
+        QCOMPARE(idsOf(f.store->getEnabledApps()), QStringList{"org.example.Editor"});
+        settle(holder->toggleApp(app("org.example.Editor", "Editor")));
+        QVERIFY(holder->state().isEmpty());
+        QVERIFY(f.store->getEnabledApps().isEmpty());
+        QCOMPARE(f.core.calls.size(), 2);
+        QCOMPARE(f.core.calls[0].kind, QStringLiteral("add"));
+        QCOMPARE(f.core.calls[0].filterType, QStringLiteral("packageName"));
+        QCOMPARE(f.core.calls[1].kind, QStringLiteral("remove"));
+    }
+
+    void refusedChangesLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("toggle add") << "toggle" << "Failed to add item: refused";
+        QTest::newRow("toggle remove") << "untoggle" << "Failed to remove item: refused";
+        QTest::newRow("select all") << "selectAll" << "Failed to add apps: refused";
+        QTest::newRow("deselect all") << "deselectAll" << "Failed to remove apps: refused";
+    }
+    void refusedChangesLeaveEverythingAsItWas()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, logLine);
+        Fixture f;
+        f.installed = {app("a", "A"), app("b", "B")};
+        auto holder = f.apps();
+        settle(holder->toggleApp(app("b", "B")));
+        f.core.refuse = Failure{"refused", "refused"};
+        auto logs = recordLogs();
+        if (operation == "toggle")
+            settle(holder->toggleApp(app("a", "A")));
+        else if (operation == "untoggle")
+            settle(holder->toggleApp(app("b", "B")));
+        else if (operation == "selectAll")
+            settle(holder->selectAllApps());
+        else
+            settle(holder->deselectAllApps());
+        QVERIFY2(logs->contains(logLine), qPrintable(logs->lines.join('\n')));
+        QCOMPARE(idsOf(holder->state()), QStringList{"b"});
+        QCOMPARE(idsOf(f.store->getEnabledApps()), QStringList{"b"});
+    }
+
+    void bulkChangesSendOnlyWhatChanges()
+    {
+        Fixture f;
+        f.installed = {app("a", "A"), app("b", "B")};
+        auto holder = f.apps();
+        settle(holder->deselectAllApps()); // empty set: nothing to send
+        QVERIFY(f.core.calls.isEmpty());
+        settle(holder->toggleApp(app("a", "A")));
+        settle(holder->selectAllApps());
+        QCOMPARE(f.core.calls.last().kind, QStringLiteral("addAll"));
+        QCOMPARE(f.core.calls.last().values, QStringList{"b"});
+        const int before = int(f.core.calls.size());
+        settle(holder->selectAllApps()); // everything is already excluded
+        QCOMPARE(f.core.calls.size(), before);
+        settle(holder->deselectAllApps());
+        QCOMPARE(f.core.calls.last().kind, QStringLiteral("removeAll"));
+        QVERIFY(holder->state().isEmpty());
+        QVERIFY(f.store->getEnabledApps().isEmpty());
+    }
+
+    // Two toggles whose answers come in reverse order: both apply, and the store ends equal
+    // to the state.
+    void overlappingTogglesLeaveTheStoreEqualToTheState()
+    {
+        Fixture f;
+        auto holder = f.apps();
+        f.core.answerAtOnce = false;
+        auto first = holder->toggleApp(app("a", "A"));
+        auto second = holder->toggleApp(app("b", "B"));
+        QCOMPARE(f.core.pending.size(), 2);
+        FakeCore::reply(f.core.pending[1]);
+        FakeCore::reply(f.core.pending[0]);
+        settle(first);
+        settle(second);
+        QCOMPARE(idsOf(holder->state()), (QStringList{"a", "b"}));
+        QCOMPARE(idsOf(f.store->getEnabledApps()), (QStringList{"a", "b"}));
+    }
+
+    void websites()
+    {
+        Fixture f;
+        SplitTunnelingWebsites holder(f.services());
+        settle(holder.addWebsites({Website{0, "example.com"}, Website{0, "example.com"}, Website{0, "bbc.co.uk"}}));
+        QCOMPARE(domainsOf(holder.state()), (QStringList{"bbc.co.uk", "example.com"}));
+        QCOMPARE(f.core.calls.size(), 2); // the repeated domain was added once
+        QCOMPARE(f.core.calls[0].filterType, QStringLiteral("domain"));
+        settle(holder.addWebsites({Website{0, "example.com"}})); // already there: no call
+        settle(holder.removeWebsite(Website{0, "absent.org"}));  // not there: no call
+        QCOMPARE(f.core.calls.size(), 2);
+        settle(holder.removeWebsite(Website{0, "example.com"}));
+        QCOMPARE(domainsOf(holder.state()), QStringList{"bbc.co.uk"});
+        QCOMPARE(domainsOf(f.store->getEnabledWebsites()), QStringList{"bbc.co.uk"});
+
+        // A refused domain is logged; the next one still goes to the core.
+        f.core.refuse = Failure{"no", "no"};
+        auto logs = recordLogs();
+        settle(holder.addWebsites({Website{0, "x.org"}, Website{0, "y.org"}}));
+        QCOMPARE(f.core.calls.size(), 5);
+        QVERIFY(logs->contains(QStringLiteral("Failed to add domain: no")));
+        QCOMPARE(domainsOf(holder.state()), QStringList{"bbc.co.uk"});
+    }
+
+    void iconBytes()
+    {
+        AppIconCache cache;
+        AppIconKey noId{QString(), "p", "a", QByteArray("x")};
+        QCOMPARE(appIconBytes(cache, noId), std::optional<QByteArray>());
+        QCOMPARE(cache.get(QString()), std::optional<QByteArray>());
+        QCOMPARE(appIconBytes(cache, AppIconKey{"id", "", "", QByteArray("png")}), std::optional(QByteArray("png")));
+        // A second key of the same app without bytes finds the cached ones.
+        QCOMPARE(appIconBytes(cache, AppIconKey{"id", "other", "", std::nullopt}), std::optional(QByteArray("png")));
+        QCOMPARE(appIconBytes(cache, AppIconKey{"id2", "", "", QByteArray()}), std::optional<QByteArray>());
+    }
+
+    void iconSources_data()
+    {
+        QTest::addColumn<QString>("iconPath");
+        QTest::addColumn<bool>("hasBytes");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("bytes") << "/x.png" << true << "image://appicon/bytes/org.example.A";
+        QTest::newRow("file") << "/usr/share/icons/a b.png" << false << "image://appicon/file/%2Fusr%2Fshare%2Ficons%2Fa%20b.png";
+        QTest::newRow("icns in capitals") << "/A.ICNS" << false << "";
+        QTest::newRow("nothing") << "" << false << "";
+    }
+    void iconSources()
+    {
+        QFETCH(QString, iconPath);
+        QFETCH(bool, hasBytes);
+        QFETCH(QString, source);
+        AppIconCache cache;
+        AppData a = app("org.example.A", "A");
+        a.iconPath = iconPath;
+        if (hasBytes)
+            a.iconBytes = QByteArray("png");
+        QCOMPARE(AppIcons::sourceFor(cache, a), source);
+    }
+
+    // Icon files are read only from the icon folders, links resolved, and only as images.
+    void iconFilesStayInsideTheIconFolders()
+    {
+        TestEnvironment env;
+        QDir(env.home()).mkpath("icons");
+        QDir(env.home()).mkpath("elsewhere");
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(env.home() + "/icons/ok.png"));
+        QVERIFY(image.save(env.home() + "/elsewhere/secret.png"));
+        QVERIFY(QFile::link(env.home() + "/elsewhere/secret.png", env.home() + "/icons/link.png"));
+        QFile text(env.home() + "/icons/fake.png");
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not an image");
+        text.close();
+        const QStringList roots{QFileInfo(env.home() + "/icons").canonicalFilePath()};
+        const QSize size(24, 24);
+        QVERIFY(!AppIcons::readIconFile(env.home() + "/icons/ok.png", roots, size).isNull());
+        QVERIFY(AppIcons::readIconFile(env.home() + "/elsewhere/secret.png", roots, size).isNull());
+        QVERIFY(AppIcons::readIconFile(env.home() + "/icons/link.png", roots, size).isNull());
+        QVERIFY(AppIcons::readIconFile(env.home() + "/icons/../elsewhere/secret.png", roots, size).isNull());
+        QVERIFY(AppIcons::readIconFile(env.home() + "/icons/fake.png", roots, size).isNull());
+        QVERIFY(AppIcons::readIconFile(env.home() + "/icons/ok.png", roots, size, 10).isNull()); // over the cap
+    }
+
+    void searchTextStartsEmptyOnceNoListWatchesIt()
+    {
+        auto first = std::make_unique<SearchQuery>();
+        first->setText("mail");
+        {
+            SearchQuery second;
+            QCOMPARE(second.text(), QStringLiteral("mail"));
+            first.reset();
+            QCOMPARE(second.text(), QStringLiteral("mail"));
+        }
+        SearchQuery next;
+        QCOMPARE(next.text(), QString());
+        QVERIFY(SearchQuery::matches("Thunderbird Mail", "MAIL"));
+        QVERIFY(!SearchQuery::matches("Editor", "mail"));
+    }
+
+    void domainInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("blanks") << "   " << QStringList() << QStringList{"Please enter a URL or domain."} << false;
+        QTest::newRow("one domain") << "https://news.example.com/path" << QStringList{"example.com"} << QStringList() << true;
+        QTest::newRow("multi-label suffix") << "news.bbc.co.uk" << QStringList{"bbc.co.uk"} << QStringList() << true;
+        QTest::newRow("same domain twice") << "a.example.org, example.org" << QStringList{"example.org", "example.org"}
+                                           << QStringList() << true;
+        QTest::newRow("one valid, one word") << "example.org, word" << QStringList() << QStringList{"Invalid domain"}
+                                             << true;
+        QTest::newRow("already added") << "kept.com" << QStringList() << QStringList{"kept.com already added"} << false;
+        QTest::newRow("commas only") << ", ,," << QStringList() << QStringList() << false;
+        QTest::newRow("ipv4 kept whole") << "192.168.1.10" << QStringList{"192.168.1.10"} << QStringList() << true;
+        QTest::newRow("list of several") << "a.com,b.net , c.org" << QStringList{"a.com", "b.net", "c.org"}
+                                         << QStringList() << true;
+    }
+    void domainInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, errors);
+        QFETCH(bool, cleared);
+        const DomainInputResult r = DomainInput::validateAndExtractDomain(input, {Website{0, "kept.com"}});
+        QStringList domains;
+        for (const Website& w : r.websites)
+            domains << w.domain;
+        QCOMPARE(domains, added);
+        QCOMPARE(r.errors, errors);
+        QCOMPARE(r.clearField, cleared);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSplitTunneling)
+#include "tst_split_tunneling.moc"

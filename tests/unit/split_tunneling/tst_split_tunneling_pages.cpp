@@ -1,0 +1,179 @@
+// The split-tunnelling pages with the real kit, driven by fakes of the core and the store.
+#include "core/common/service_locator.h"
+#include "core/router/app_router.h"
+#include "core/services/local_storage/local_storage_service.h"
+#include "core/widgets/kit_setup.h"
+#include "features/setting/app_setting_notifier.h"
+#include "features/split_tunneling/app_icons.h"
+#include "features/split_tunneling/apps_data_notifier.h"
+#include "features/split_tunneling/split_tunneling_apps.h"
+#include "features/split_tunneling/split_tunneling_websites.h"
+#include "support/test_support.h"
+
+#include <QPromise>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool shown(QQuickItem* item)
+{
+    if (!item)
+        return false;
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
+    return true;
+}
+
+AppData app(const QString& id, const QString& name)
+{
+    AppData a;
+    a.bundleId = id;
+    a.name = name;
+    return a;
+}
+} // namespace
+
+class TestSplitTunnelingPages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::shared_ptr<LocalStorageService> m_store;
+    QPromise<Result<QString>> m_installed;
+    QStringList m_coreCalls;
+    bool m_splitOn = false;
+
+    SplitTunnelingServices services()
+    {
+        SplitTunnelingServices s;
+        s.enabledApps = [this] { return m_store->getEnabledApps(); };
+        s.saveApps = [this](const QList<AppData>& a) { return m_store->saveApps(a); };
+        s.enabledWebsites = [this] { return m_store->getEnabledWebsites(); };
+        s.saveWebsites = [this](const QList<Website>& w) { return m_store->saveWebsites(w); };
+        s.changeItem = [this](SplitTunnelAction, const QString&, const QString& value) {
+            m_coreCalls << value;
+            return QtFuture::makeReadyFuture(Result<void>());
+        };
+        s.addAll = [this](const QString&, const QStringList& values) {
+            m_coreCalls << values;
+            return QtFuture::makeReadyFuture(Result<void>());
+        };
+        s.removeAll = s.addAll;
+        s.loadInstalledApps = [this] { return m_installed.future(); };
+        return s;
+    }
+
+    std::unique_ptr<QQuickItem> load(QQmlEngine& engine, QQuickWindow& window, const QString& path)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/split_tunneling/") + path));
+        if (!component.isReady())
+            qFatal("%s", qPrintable(component.errorString()));
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
+        page->setSize(QSizeF(390, 800));
+        page->setParentItem(window.contentItem());
+        settle();
+        return page;
+    }
+
+private slots:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Halvix/features/")));
+        m_env = std::make_unique<TestEnvironment>();
+        m_store = std::make_shared<LocalStorageService>();
+        m_store->init().waitForFinished();
+        sl().registerSingleton<LocalStorageService>(m_store);
+        sl().registerSingleton<AppRouter>(std::make_shared<AppRouter>());
+        m_installed = QPromise<Result<QString>>();
+        m_installed.start();
+        m_coreCalls.clear();
+        auto deps = AppSettingNotifier::Dependencies::fromProgram();
+        deps.setSplitTunnelingEnabled = [](bool) { return QtFuture::makeReadyFuture(Result<void>()); };
+        StateContainer::instance().overrideWith(new AppSettingNotifier(deps));
+        auto* data = new AppsDataNotifier(services());
+        StateContainer::instance().overrideWith(data);
+        StateContainer::instance().overrideWith(
+            new SplitTunnelingApps(services(), [data] { return data->installedSnapshot(); }));
+        StateContainer::instance().overrideWith(new SplitTunnelingWebsites(services()));
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        m_env.reset();
+    }
+
+    void switchShowsTheListsWithTheirCounts()
+    {
+        QQuickWindow window;
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("SplitTunnelingScreen.qml"));
+        QVERIFY(shown(findItem(page.get(), "splitTunneling.switch")));
+        QVERIFY(!shown(findItem(page.get(), "splitTunneling.apps")));
+
+        StateContainer::instance().read<AppSettingNotifier>()->setSplitTunnelingEnabled(true);
+        settle();
+        QQuickItem* apps = findItem(page.get(), "splitTunneling.apps");
+        QVERIFY(shown(apps));
+        QCOMPARE(apps->property("value").toString(), QStringLiteral("0 Added"));
+        QCOMPARE(findItem(page.get(), "splitTunneling.websites")->property("value").toString(), QStringLiteral("0 Added"));
+    }
+
+    void appsPageWaitsForTheListThenOffersIt()
+    {
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        QVERIFY(shown(findItem(page.get(), "appsSplitTunneling.loading")));
+        QVERIFY(!shown(findItem(page.get(), "appsSplitTunneling.selectAll")));
+
+        m_installed.addResult(Result<QString>(QStringLiteral(
+            R"([{"name":"Zed","bundleId":"z"},{"name":"Halvix","bundleId":"org.vintorra.halvix"},{"name":"Mail.app","bundleId":"m"}])")));
+        m_installed.finish();
+        QTRY_VERIFY(!shown(findItem(page.get(), "appsSplitTunneling.loading")));
+        QVERIFY(shown(findItem(page.get(), "appsSplitTunneling.selectAll")));
+        QVERIFY(shown(findItem(page.get(), "appRow.m")));
+        QVERIFY(shown(findItem(page.get(), "appRow.z")));
+        QVERIFY(!findItem(page.get(), "appRow.org.vintorra.halvix")); // the program itself is never offered
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem* selectAll = findItem(page.get(), "appsSplitTunneling.selectAll");
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          selectAll->mapToScene(QPointF(selectAll->width() / 2, selectAll->height() / 2)).toPoint());
+        QTRY_COMPARE(StateContainer::instance().read<SplitTunnelingApps>()->count(), 2);
+        QCOMPARE(m_coreCalls, (QStringList{"m", "z"}));
+        QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.deselectAll")));
+        page->setParentItem(nullptr);
+    }
+
+    void websitesPageListsTheDomains()
+    {
+        QQuickWindow window;
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("WebsiteSplitTunnelingScreen.qml"));
+        QVERIFY(shown(findItem(page.get(), "websiteSplitTunneling.empty")));
+        auto done = StateContainer::instance().read<SplitTunnelingWebsites>()->addWebsites({Website{0, "example.com"}});
+        QTRY_VERIFY(done.isFinished());
+        settle();
+        QVERIFY(shown(findItem(page.get(), "websiteRow.example.com")));
+        QVERIFY(!shown(findItem(page.get(), "websiteSplitTunneling.empty")));
+    }
+};
+
+QTEST_MAIN(TestSplitTunnelingPages)
+#include "tst_split_tunneling_pages.moc"
