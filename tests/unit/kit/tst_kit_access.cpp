@@ -46,17 +46,11 @@ class TestKitAccess : public QObject {
     std::unique_ptr<QQuickView> m_view;
 
     AppRouter& router() { return *sl().get<AppRouter>(); }
-    QQuickItem* shown(const QString& name) const { return shownIn(m_view->rootObject(), name); }
-    static QQuickItem* shownIn(QQuickItem* item, const QString& name)
+    // The item of that name when it is on screen (isVisible() counts its ancestors too).
+    QQuickItem* shown(const QString& name) const
     {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = shownIn(child, name))
-                return found;
-        return nullptr;
+        QQuickItem* item = findItem(m_view->rootObject(), name);
+        return item && item->isVisible() ? item : nullptr;
     }
 
     void showView(const QUrl& url)
