@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
+#include "private_servers.h"
 #include "scenario.h"
 #include "tunnel.h"
 
@@ -135,6 +136,8 @@ const char* connectToServer(const char* locationType, const char* tag, const cha
     const std::string type = text(locationType);
     if (type == "halvixLocation" && !sim::findPlace(text(tag)))
         return answer(sim::errorAnswer("location_not_found"));
+    if (type == "privateServer" && !sim::private_servers::isKnown(text(tag)))
+        return answer(sim::errorAnswer("private_server_not_found"));
     sim::tunnel::connect(type, text(tag));
     return answer("ok");
 }
@@ -193,8 +196,23 @@ SIM_UNAVAILABLE(selectProject, const char*)
 SIM_UNAVAILABLE(validateSession, void)
 SIM_UNAVAILABLE(startDepolyment, const char*, const char*)
 SIM_UNAVAILABLE(cancelDepolyment, void)
-SIM_UNAVAILABLE(addServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(inviteToServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(addServerBasedOnURLs, const char*, int, const char*)
+
+const char* addServerManagerInstance(const char* ip, const char* port, const char* token, const char* name)
+{
+    SIM_SCENARIO("addServerManagerInstance")
+    return answer(sim::private_servers::addServerManagerInstance(text(ip), text(port), text(token), text(name)));
+}
+
+const char* inviteToServerManagerInstance(const char* ip, const char* port, const char* accessToken, const char* alias)
+{
+    SIM_SCENARIO("inviteToServerManagerInstance")
+    return answer(sim::private_servers::inviteToServerManagerInstance(text(ip), text(port), text(accessToken), text(alias)));
+}
+
+const char* addServerBasedOnURLs(const char* accessKey, int, const char* name)
+{
+    SIM_SCENARIO("addServerBasedOnURLs")
+    return answer(sim::private_servers::addServerBasedOnURLs(text(accessKey), text(name)));
+}
 
 } // extern "C"

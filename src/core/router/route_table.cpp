@@ -143,8 +143,8 @@ QList<RouteDefinition> build()
                                           [](const PrivateServerDeployArgs& a, QObject*) {
                                               return QVariantMap{{"serverName", a.serverName}};
                                           }),
-        plain("/manual-server-setup", "ManuallyServerSetup"),
-        withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
+        withPage(plain("/manual-server-setup", "ManuallyServerSetup"), "features/private_server/ManuallyServerSetup.qml"),
+        withPage(withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
                                         [](const JoinPrivateServerArgs& a, QObject*) {
                                             QVariantMap data;
                                             if (a.deepLinkData)
@@ -152,7 +152,8 @@ QList<RouteDefinition> build()
                                                     data.insert(it.key(), it.value());
                                             return QVariantMap{{"deepLinkData", a.deepLinkData ? QVariant(data) : QVariant()}};
                                         }),
-        plain("/manage-private-server", "ManagePrivateServer"),
+                 "features/private_server/JoinPrivateServer.qml"),
+        withPage(plain("/manage-private-server", "ManagePrivateServer"), "features/private_server/ManagePrivateServer.qml"),
         plain("/add-billing-private-server", "PrivateServerAddBilling"),
         plain("/qr-scanner", "QrCodeScanner"),
         plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),

@@ -4,6 +4,7 @@
 #include "core/router/censored_dialog.h"
 #include "core/localization/i18n.h"
 #include "core/widgets/kit_setup.h"
+#include "features/vpn/vpn_status_notifier.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>
@@ -97,13 +98,15 @@ private slots:
         QList<int> pressed;
         const int id = AppDialog::customDialog(
             router(), {QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"), {{"routeName", "body"}}},
-            {{"first", [&](int) { pressed << 0; }}, {"second", [&](int entry) {
+            {{"first", [&](int) { pressed << 0; }, DialogAction::Style::muted}, {"second", [&](int entry) {
                   pressed << 1;
                   router().closeEntry(entry);
               }}});
         QTRY_VERIFY(shown("appCustomDialog"));
         QVERIFY(shown("routePlaceholder_body"));
         QCOMPARE(shown("dialogAction0")->property("text").toString(), QString("first"));
+        // Each button has its own look: the muted one does not take the link colour.
+        QVERIFY(shown("dialogAction0")->property("color") != shown("dialogAction1")->property("color"));
         QTRY_VERIFY(shown("dialogAction0")->x() < shown("dialogAction1")->x());
         tap(shown("dialogAction0"));
         tap(shown("dialogAction1"));
@@ -137,7 +140,7 @@ private slots:
 
     void censoredDialogClosesWhenConnected()
     {
-        auto failing = [] { return QtFuture::makeReadyFuture(Result<void>(fail("boom", "Could not connect"))); };
+        auto failing = [] { return QtFuture::makeReadyFuture(Result<QString>(fail("boom", "Could not connect"))); };
         CensoredDialog* dialog = CensoredDialog::show(router(), failing);
         QSignalSpy snack(dialog, &CensoredDialog::snackBarRequested);
         QTRY_VERIFY(shown("censoredDialog"));
@@ -146,23 +149,30 @@ private slots:
         QCOMPARE(snack.first().first().toString(), QString("Could not connect"));
         QTRY_VERIFY(!shown("censoredDialog"));
 
-        // Started: stays open until the tunnel reports connected, from wherever it connects.
+        // Started: stays open until the status stream reports connected, from wherever the
+        // tunnel connects; a stream error in between keeps the last known status.
         int starts = 0;
-        dialog = CensoredDialog::show(router(), [&] {
-            ++starts;
-            return QtFuture::makeReadyFuture(Result<void>());
-        });
+        VPNStatusNotifier statuses(nullptr);
+        dialog = CensoredDialog::show(
+            router(),
+            [&] {
+                ++starts;
+                return QtFuture::makeReadyFuture(Result<QString>(QString()));
+            },
+            &statuses);
         QFuture<QVariant> closed = dialog->closed();
         QTRY_VERIFY(shown("censoredDialog"));
         tap(shown("dialogAction1"));
         QCOMPARE(starts, 1);
+        statuses.onStatus(HalvixStatus{VPNStatus::connecting, {}});
+        statuses.onStreamError(QStringLiteral("unreadable message"));
         QTest::qWait(50);
         QVERIFY(shown("censoredDialog"));
-        dialog->setTunnelConnected(false);
         QVERIFY(!closed.isFinished());
-        dialog->setTunnelConnected(true);
+        statuses.onStatus(HalvixStatus{VPNStatus::connected, {}});
         QVERIFY(closed.isFinished());
         QTRY_VERIFY(!shown("censoredDialog"));
+        statuses.onStreamError(QStringLiteral("after closing")); // no dialog to reach any more
 
         // A tap outside closes it, as "continue_without_vpn" does.
         closed = CensoredDialog::show(router(), {})->closed();
