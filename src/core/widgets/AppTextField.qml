@@ -190,6 +190,7 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: root.hintText
+            Accessible.name: root.label.length > 0 ? root.label : root.hintText
             placeholderTextColor: Theme.scheme.inputHint
             echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
             maximumLength: root.maxLength > 0 ? root.maxLength : 32767
@@ -233,6 +234,7 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: root.hintText
+            Accessible.name: root.label.length > 0 ? root.label : root.hintText
             placeholderTextColor: Theme.scheme.inputHint
             wrapMode: TextEdit.Wrap
             readOnly: root.readOnly
