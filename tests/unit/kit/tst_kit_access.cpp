@@ -177,6 +177,27 @@ private slots:
         QCOMPARE(host->property("hits").toInt(), 0);
     }
 
+    // Tab walks the controls in order, starting with nothing focused.
+    void tabWalksTheControls()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(R"(Column {
+            PrimaryButton { objectName: "first"; label: "One"; whenPressed: host.hit }
+            AppTextButton { objectName: "second"; label: "Two"; whenPressed: host.hit } })");
+        QVERIFY(host);
+        QQuickItem* first = host->findChild<QQuickItem*>("first");
+        QQuickItem* second = host->findChild<QQuickItem*>("second");
+        // The page's own back button comes first; the host's controls follow in order.
+        for (int i = 0; i < 3 && !first->hasActiveFocus(); ++i)
+            QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QVERIFY(first->hasActiveFocus());
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(second->hasActiveFocus());
+        QVERIFY(second->findChild<QQuickItem*>("focusRing")->isVisible());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(host->property("hits").toInt(), 1);
+    }
+
     void backButtonPopsThroughTheScreenReader()
     {
         showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
