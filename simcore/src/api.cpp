@@ -2,17 +2,16 @@
 // behaves like the service would.
 #include "halvix/halvix_core_api.h"
 
+#include "accounts.h"
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
+#include "reports.h"
 #include "private_servers.h"
 #include "scenario.h"
+#include "sim_log.h"
 #include "tunnel.h"
 
-#include <atomic>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 
 using sim::answer;
 using sim::Core;
@@ -21,8 +20,6 @@ using sim::Json;
 namespace {
 std::string text(const char* s) { return s ? s : ""; }
 
-std::string dumpSafe(const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }
-
 // Remembers a switch of the core's settings.
 const char* remember(const char* key, Json value)
 {
@@ -30,12 +27,13 @@ const char* remember(const char* key, Json value)
     return answer("ok");
 }
 
-// Account and private-server work is not simulated yet.
+// Private-server work and outside sign-in are not simulated yet.
 const char* unavailable() { return answer(sim::errorAnswer("not_available_in_simulation")); }
 
 } // namespace
 
 #define SIM_SCENARIO(name)                                                                                             \
+    sim::CallLog callLog(name);                                                                                        \
     if (auto scripted = sim::scenario::apply(name))                                                                    \
         return answer(*scripted);
 
@@ -103,24 +101,9 @@ const char* reportIssue(const char* email, const char* issueType, const char* de
                         const char* model, const char*)
 {
     SIM_SCENARIO("reportIssue")
-    static std::atomic<int> counter{0};
-    const std::string dir = Core::instance().dataDir() + "/simcore/reports";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    // The name is ours alone: nothing the caller passes decides where the report goes.
-    const std::string path =
-        dir + "/issue-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(++counter) + ".json";
-    std::ofstream out(path);
-    if (!out)
-        return answer(sim::errorAnswer("report_not_saved"));
-    Json report;
-    report["email"] = text(email);
-    report["issueType"] = text(issueType);
-    report["description"] = text(description);
-    report["device"] = text(device);
-    report["model"] = text(model);
-    out << dumpSafe(report);
-    return answer("ok");
+    const bool saved = sim::reports::save(Core::instance().dataDir(),
+                                          {text(email), text(issueType), text(description), text(device), text(model)});
+    return answer(saved ? "ok" : sim::errorAnswer("report_not_saved"));
 }
 
 const char* startVPN(const char*, const char*, const char*)
@@ -168,6 +151,15 @@ const char* getAvailableServers(void)
     return answer(sim::catalogueJson().dump());
 }
 
+// Account calls answer from the simulated accounts (accounts.h).
+#define SIM_ACCOUNT2(name, impl, params, args)                                                                         \
+    const char* name params                                                                                            \
+    {                                                                                                                  \
+        SIM_SCENARIO(#name)                                                                                            \
+        return answer(sim::accounts::impl args);                                                                       \
+    }
+#define SIM_ACCOUNT(name, params, args) SIM_ACCOUNT2(name, name, params, args)
+
 #define SIM_UNAVAILABLE(name, ...)                                                                                     \
     const char* name(__VA_ARGS__)                                                                                      \
     {                                                                                                                  \
@@ -175,20 +167,20 @@ const char* getAvailableServers(void)
         return unavailable();                                                                                          \
     }
 
-SIM_UNAVAILABLE(getUserData, void)
-SIM_UNAVAILABLE(fetchUserData, void)
+SIM_ACCOUNT(getUserData, (), ())
+SIM_ACCOUNT(fetchUserData, (), ())
 SIM_UNAVAILABLE(oauthLoginUrl, const char*)
 SIM_UNAVAILABLE(oAuthLoginCallback, const char*)
-SIM_UNAVAILABLE(login, const char*, const char*)
-SIM_UNAVAILABLE(signup, const char*, const char*)
-SIM_UNAVAILABLE(logout, const char*)
-SIM_UNAVAILABLE(startRecoveryByEmail, const char*)
-SIM_UNAVAILABLE(validateEmailRecoveryCode, const char*, const char*)
-SIM_UNAVAILABLE(completeRecoveryByEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(removeDevice, const char*)
-SIM_UNAVAILABLE(startChangeEmail, const char*, const char*)
-SIM_UNAVAILABLE(completeChangeEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(deleteAccount, const char*, const char*)
+SIM_ACCOUNT(login, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(signup, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(logout, (const char* a), (text(a)))
+SIM_ACCOUNT(startRecoveryByEmail, (const char* a), (text(a)))
+SIM_ACCOUNT2(validateEmailRecoveryCode, validateRecoveryCode, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeRecoveryByEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(removeDevice, (const char* a), (text(a)))
+SIM_ACCOUNT(startChangeEmail, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeChangeEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(deleteAccount, (const char* a, const char* b), (text(a), text(b)))
 SIM_UNAVAILABLE(digitalOceanPrivateServer, void)
 SIM_UNAVAILABLE(googleCloudPrivateServer, void)
 SIM_UNAVAILABLE(selectAccount, const char*)

@@ -21,7 +21,8 @@ BaseScreen {
     HomeScreenModel {
         id: homeModel
         onOpenOnboarding: AppRouter.navigate("/intro")
-        onOpenAccount: AppRouter.navigate("/account")
+        // Signed out, the account road starts at the sign-in page.
+        onOpenAccount: AppRouter.navigate(AppSettingNotifier.userLoggedIn ? "/account" : "/sign-in-email")
         onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
     }
 

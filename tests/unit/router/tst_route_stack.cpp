@@ -50,8 +50,8 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
-        // The stack's mechanics are tested under a page that is still a plain one; the home
-        // page is a full screen with holders of its own.
+        // The stack's mechanics are tested under the support page, which has no state holder
+        // of its own; the home page is a full screen with holders of its own.
         router().resetTo({routes::Support()});
         m_view = std::make_unique<QQuickView>();
         installKit(*m_view->engine());
@@ -61,7 +61,7 @@ private slots:
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(shown("routePlaceholder_Support"));
+        QTRY_VERIFY(shown("support.screen"));
     }
     void cleanup()
     {
@@ -71,7 +71,7 @@ private slots:
 
     void okClosesOnlyTheDialog()
     {
-        router().push(routes::Account());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         AppDialog::errorDialog(router(), "Title", "<b>not markup</b>");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -79,9 +79,9 @@ private slots:
         tapAt(ok);
         tapAt(ok); // a second tap lands on the page, not on a route
         QTRY_VERIFY(!shown("appAlertDialog"));
-        QCOMPARE(router().topRouteName(), QString("Account"));
+        QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
 
         // A tap outside does not close it; its own action runs instead of a pop.
         int pressed = 0;
@@ -186,13 +186,13 @@ private slots:
     {
         auto* stack = find("routeStackView");
         router().push(routes::Setting());
-        QTRY_VERIFY(shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(shown("setting.screen"));
         QQuickItem* page = stack->property("currentItem").value<QQuickItem*>();
         QTRY_VERIFY(page->x() < -1);
         QTRY_COMPARE(page->x(), 0.0);
         router().pop();
         QTRY_VERIFY(page->x() < -1);
-        QTRY_VERIFY(!shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(!shown("setting.screen"));
 
         router().push(routes::Logs());
         page = stack->property("currentItem").value<QQuickItem*>();
@@ -247,7 +247,7 @@ private slots:
 
     void pageAboveADialogAndResetMirror()
     {
-        router().push(routes::Account());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         const int dialog = AppDialog::errorDialog(router(), "T", "C");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -257,12 +257,12 @@ private slots:
         router().closeEntry(dialog);
         router().pop();
         settle();
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
         QVERIFY(!shown("appAlertDialog"));
 
         AppDialog::errorDialog(router(), "T", "C");
         router().resetTo({routes::Support(), routes::ReportIssue("#abc")});
-        QTRY_VERIFY(shown("routePlaceholder_ReportIssue"));
+        QTRY_VERIFY(shown("reportIssue.screen"));
         QTRY_VERIFY(!find("appAlertDialog"));
         QCOMPARE(find("routeStackView")->property("depth").toInt(), 2);
     }
