@@ -226,14 +226,14 @@ private slots:
     void escapeClosesTheTopEntry()
     {
         showView(QUrl("qrc:/qt/qml/Halvix/halvix_app/RouteStack.qml"));
-        QTRY_VERIFY(shown("routePlaceholder_Support"));
+        QTRY_VERIFY(shown("support.screen"));
 
         // On the first page there is nothing to close.
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(router().depth(), 1);
 
-        router().push(routes::Account());
-        QTRY_VERIFY(shown("routePlaceholder_Account"));
+        router().push(routes::SplitTunnelingInfo());
+        QTRY_VERIFY(shown("splitTunnelingInfo.screen"));
         const int sheet = AppDialog::showAppBottomSheet(router(), "Sheet", {});
         QTRY_VERIFY(shown("bottomSheetBody"));
 
@@ -241,14 +241,14 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!shown("bottomSheetBody"));
         QVERIFY(!router().entry(sheet));
-        QCOMPARE(router().topRouteName(), QString("Account"));
+        QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
 
         // Then the page.
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(router().depth(), 1);
         QCOMPARE(router().topRouteName(), QString("Support"));
-        QTRY_VERIFY(shown("routePlaceholder_Support"));
+        QTRY_VERIFY(shown("support.screen"));
     }
 };
 
