@@ -32,12 +32,23 @@ public:
     // not a link it handles.
     Result<std::optional<QString>> takeInitialLink();
 
-    // A link from outside while the program runs; emitted when it is accepted.
+    // A link from outside while the program runs; emitted when it is accepted. Links that
+    // arrive before anything listens (the program is still starting) are kept, in order, and
+    // emitted once the first listener connects.
     void receive(const QString& link);
+
+    // How many links are kept while nobody listens; beyond it the oldest go.
+    static constexpr qsizetype kMaxWaitingLinks = 16;
 
 signals:
     void linkReceived(const QString& link);
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
+    void emitWaitingLinks();
+
     std::optional<QString> m_initialLink;
+    QStringList m_waiting;
 };
