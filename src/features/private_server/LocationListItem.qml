@@ -11,7 +11,7 @@ Column {
 
     function choose() {
         if (typeof root.whenChosen === "function")
-            root.whenChosen(root.label)
+            root.whenChosen.call(null, root.label)
     }
 
     Item {

@@ -8,7 +8,7 @@ BaseScreen {
     objectName: "privateServerDetails.screen"
     title: I18n.tr("do_private_server_setup")
 
-    property list<string> accounts
+    property var accounts: []
     property string provider
     property bool isPreFilled: false
 
