@@ -33,7 +33,7 @@ struct HalvixSetupSources {
     std::function<QString()> localeCode;
 };
 
-// The program's only link to libhalvix. Loads the library, runs its one-time set-up with the
+// The program's only link to libhalvix. Loads the library, initialises it once with the
 // five event ports, and offers one typed operation per core function. Every operation gives a
 // value or a Failure; none throws. Lives on the UI thread: operations are called there, and
 // results and port events are delivered there.
@@ -132,7 +132,7 @@ public:
 
 signals:
     // One signal per port message, on the UI thread, in the order the core posted them.
-    // A message that is not a JSON object or lacks a field arrives as the matching error.
+    // A message that fails to decode (not an object, a field missing) comes as the error signal.
     void statusReceived(const HalvixStatus& status);
     void statusError(const QString& error);
     void privateServerStatusReceived(const PrivateServerStatus& status);

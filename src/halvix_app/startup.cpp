@@ -55,8 +55,8 @@ std::vector<Registration> serviceRegistrations()
         {QStringLiteral("LocalStorageService"),
          [] {
              sl().registerLazySingleton<LocalStorageService>([] { return std::make_shared<LocalStorageService>(); });
-             // The store must be open before anything after this reads it; a failed init
-             // (rethrown here) stops the registrations.
+             // The store must be open before anything after this reads it. Opening always
+             // completes: a store that cannot be opened leaves the program running without it.
              sl().get<LocalStorageService>()->init().waitForFinished();
          }},
         {QStringLiteral("AppRouter"),

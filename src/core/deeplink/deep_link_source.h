@@ -24,7 +24,7 @@ public:
     static std::optional<QString> linkFromArguments(const QStringList& arguments);
     // Whether the program handles links of this form.
     static bool isAcceptedLink(const QString& link);
-    // An https link on the product's web host, in its plain form or with "www." before it.
+    // An https link whose host is the product's web host, with or without a "www." prefix.
     static bool isProductWebLink(const QUrl& url);
 
     void setInitialLink(const std::optional<QString>& link) { m_initialLink = link; }
