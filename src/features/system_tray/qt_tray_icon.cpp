@@ -21,6 +21,24 @@ QString assetFile(const QString& assetPath)
     return AppAssets::path(assetPath.startsWith(prefix) ? assetPath.mid(prefix.size()) : assetPath);
 }
 
+// Whether two lists of rows would fill a menu the same way.
+bool sameRows(const QList<TrayMenuItem>& a, const QList<TrayMenuItem>& b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const TrayMenuItem& x = a[i];
+        const TrayMenuItem& y = b[i];
+        if (x.key != y.key || x.label != y.label || x.kind != y.kind || x.disabled != y.disabled
+            || x.checked != y.checked || x.iconPath != y.iconPath || x.action != y.action || x.location != y.location
+            || !sameRows(x.subMenu, y.subMenu))
+            return false;
+    }
+    return true;
+}
+
 QIcon loadIcon(const QString& assetPath)
 {
     const QString file = assetFile(assetPath);
@@ -39,8 +57,10 @@ QtTrayIcon::QtTrayIcon(QObject* parent)
     // The icon and the menu are widgets: they must go while the application object exists,
     // and the state holders outlive it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        m_subMenus.clear();
         m_menu.reset();
         m_icon.reset();
+        m_iconPath.clear();
     });
 }
 
@@ -73,48 +93,81 @@ QSystemTrayIcon* QtTrayIcon::icon() const
     return m_icon.get();
 }
 
+QIcon QtTrayIcon::rowIcon(const QString& assetPath)
+{
+    auto it = m_icons.constFind(assetPath);
+    if (it == m_icons.cend()) {
+        const QString file = assetFile(assetPath);
+        it = m_icons.insert(assetPath, QFileInfo(file).isFile() ? QIcon(file) : QIcon());
+    }
+    return *it;
+}
+
 void QtTrayIcon::fill(QMenu* menu, const QList<TrayMenuItem>& items)
 {
-    for (const TrayMenuItem& item : items) {
-        if (item.kind == TrayMenuItem::Kind::separator) {
-            menu->addSeparator();
-            continue;
-        }
-        if (item.kind == TrayMenuItem::Kind::subMenu) {
-            QMenu* sub = menu->addMenu(menuText(item.label));
-            sub->setObjectName(item.key);
-            sub->menuAction()->setObjectName(item.key);
-            sub->setEnabled(!item.disabled);
-            fill(sub, item.subMenu);
-            continue;
-        }
-        QAction* action = menu->addAction(menuText(item.label));
-        action->setObjectName(item.key);
-        action->setEnabled(!item.disabled);
-        if (item.kind == TrayMenuItem::Kind::checkBox) {
-            action->setCheckable(true);
-            action->setChecked(item.checked);
-        }
-        if (!item.iconPath.isEmpty()) {
-            const QString file = assetFile(item.iconPath);
-            if (QFileInfo(file).isFile())
-                action->setIcon(QIcon(file));
-        }
-        connect(action, &QAction::triggered, this, [this, action, item] {
-            // A check mark shows the state, not the click: the state's change, if any,
-            // comes back through a rebuilt menu.
-            if (item.kind == TrayMenuItem::Kind::checkBox)
-                action->setChecked(item.checked);
-            emit itemChosen(item);
-        });
+    for (const TrayMenuItem& item : items)
+        addItem(menu, item);
+}
+
+void QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
+{
+    if (item.kind == TrayMenuItem::Kind::separator) {
+        menu->addSeparator();
+        return;
     }
+    if (item.kind == TrayMenuItem::Kind::subMenu) {
+        QMenu* sub = menu->addMenu(menuText(item.label));
+        sub->setObjectName(item.key);
+        sub->menuAction()->setObjectName(item.key);
+        sub->setEnabled(!item.disabled);
+        fill(sub, item.subMenu);
+        m_subMenus.insert(item.key, {sub, item.subMenu});
+        return;
+    }
+    QAction* action = menu->addAction(menuText(item.label));
+    action->setObjectName(item.key);
+    action->setEnabled(!item.disabled);
+    if (item.kind == TrayMenuItem::Kind::checkBox) {
+        action->setCheckable(true);
+        action->setChecked(item.checked);
+    }
+    if (!item.iconPath.isEmpty()) {
+        if (const QIcon image = rowIcon(item.iconPath); !image.isNull())
+            action->setIcon(image);
+    }
+    connect(action, &QAction::triggered, this, [this, action, item] {
+        // A check mark shows the state, not the click: the state's change, if any,
+        // comes back through a rebuilt menu.
+        if (item.kind == TrayMenuItem::Kind::checkBox)
+            action->setChecked(item.checked);
+        emit itemChosen(item);
+    });
 }
 
 void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items)
 {
     QSystemTrayIcon* tray = icon();
     auto menu = std::make_unique<QMenu>();
-    fill(menu.get(), items);
+    // A sub-menu whose rows are unchanged (the locations, on a status change) moves into the
+    // new menu as it is; the others are built again.
+    QHash<QString, SubMenu> previous = std::exchange(m_subMenus, {});
+    for (const TrayMenuItem& item : items) {
+        const auto kept = previous.constFind(item.key);
+        if (item.kind != TrayMenuItem::Kind::subMenu || kept == previous.cend() || !sameRows(kept->items, item.subMenu)) {
+            addItem(menu.get(), item);
+            continue;
+        }
+        QMenu* sub = kept->menu;
+        // Out of the old menu first, so that the desktop's copy of the menu lets go of it too.
+        if (m_menu)
+            m_menu->removeAction(sub->menuAction());
+        sub->setParent(menu.get(), sub->windowFlags());
+        sub->setTitle(menuText(item.label));
+        sub->setEnabled(!item.disabled);
+        menu->addMenu(sub);
+        m_subMenus.insert(item.key, {sub, item.subMenu});
+        previous.remove(item.key);
+    }
     tray->setContextMenu(menu.get());
     // The old menu goes only after the icon lets go of it.
     m_menu = std::move(menu);
@@ -123,7 +176,14 @@ void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items)
 void QtTrayIcon::setIcon(const QString& assetPath)
 {
     QSystemTrayIcon* tray = icon();
-    tray->setIcon(loadIcon(assetPath));
+    // The same image again is left as it is: a new icon each time would fill the pixmap cache.
+    if (assetPath != m_iconPath) {
+        auto it = m_icons.constFind(assetPath);
+        if (it == m_icons.cend() || it->isNull())
+            it = m_icons.insert(assetPath, loadIcon(assetPath));
+        tray->setIcon(*it);
+        m_iconPath = assetPath;
+    }
     if (!tray->isVisible())
         tray->show();
 }
@@ -144,4 +204,5 @@ void QtTrayIcon::destroy()
     if (m_icon)
         m_icon->hide();
     m_icon.reset();
+    m_iconPath.clear();
 }

@@ -2,6 +2,8 @@
 
 #include "features/system_tray/tray_icon.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QRect>
 #include <memory>
@@ -31,8 +33,20 @@ public:
 
 private:
     void fill(QMenu* menu, const QList<TrayMenuItem>& items);
+    void addItem(QMenu* menu, const TrayMenuItem& item);
+    // The image of a menu row, read once per file; null when there is no such file.
+    QIcon rowIcon(const QString& assetPath);
     QSystemTrayIcon* icon() const;
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
+    // Images already read, by asset path: each is decoded once and its pixmaps cached once.
+    QHash<QString, QIcon> m_icons;
+    QString m_iconPath;
+    // The sub-menus of the installed menu with the rows each was filled from, by key.
+    struct SubMenu {
+        QMenu* menu;
+        QList<TrayMenuItem> items;
+    };
+    QHash<QString, SubMenu> m_subMenus;
 };
