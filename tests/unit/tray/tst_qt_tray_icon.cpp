@@ -107,6 +107,46 @@ private slots:
             QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value());
         QVERIFY_THROWS_EXCEPTION(TrayUnavailable, icon.setToolTip(QStringLiteral("gone")));
     }
+
+    // A rebuild for a new status keeps the location sub-menu it already has, rows and all;
+    // new rows build it again. Rows of one country share one image.
+    void statusRebuildKeepsUnchangedLocationsAndSharesFlags()
+    {
+        TestEnvironment env;
+        QtTrayIcon icon;
+        icon.setUp();
+        QList<TrayMenuItem> items = menuItems();
+        TrayMenuItem munich = items[2].subMenu.last();
+        munich.key = QStringLiteral("location_de-muc");
+        munich.label = QStringLiteral("Germany - Munich");
+        items[2].subMenu << munich;
+        icon.setMenu(items);
+        QMenu* locations = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        QAction* berlin = locations->findChild<QAction*>(QStringLiteral("location_de-ber"));
+        QAction* muc = locations->findChild<QAction*>(QStringLiteral("location_de-muc"));
+        QVERIFY(!berlin->icon().isNull());
+        QCOMPARE(berlin->icon().cacheKey(), muc->icon().cacheKey());
+
+        items[1].label = QStringLiteral("Status: on");
+        items[2].disabled = false;
+        icon.setMenu(items);
+        QCOMPARE(icon.menu()->findChild<QMenu*>(QStringLiteral("select_location")), locations);
+        QVERIFY(locations->isEnabled());
+        QCOMPARE(locations->findChild<QAction*>(QStringLiteral("location_de-ber")), berlin);
+        QCOMPARE(icon.menu()->findChild<QAction*>(QStringLiteral("status_label"))->text(), QStringLiteral("Status: on"));
+        QSignalSpy chosen(&icon, &TrayIcon::itemChosen);
+        berlin->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().value<TrayMenuItem>().key, QStringLiteral("location_de-ber"));
+
+        items[2].subMenu.removeLast();
+        icon.setMenu(items);
+        QMenu* rebuilt = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        QVERIFY(rebuilt);
+        QVERIFY(!rebuilt->findChild<QAction*>(QStringLiteral("location_de-muc")));
+        QVERIFY(rebuilt->findChild<QAction*>(QStringLiteral("location_de-ber")));
+        QCOMPARE(icon.menu()->findChildren<QMenu*>(QStringLiteral("select_location")).size(), 1);
+    }
 };
 
 Q_DECLARE_METATYPE(TrayMenuItem)
