@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QSet>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -109,20 +110,22 @@ void QtTrayIcon::fill(QMenu* menu, const QList<TrayMenuItem>& items)
         addItem(menu, item);
 }
 
-void QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
+QMenu* QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
 {
     if (item.kind == TrayMenuItem::Kind::separator) {
         menu->addSeparator();
-        return;
+        return nullptr;
     }
     if (item.kind == TrayMenuItem::Kind::subMenu) {
-        QMenu* sub = menu->addMenu(menuText(item.label));
+        // Filled before it joins the menu: the desktop's copy then takes all rows at once
+        // instead of being told of each one.
+        auto* sub = new QMenu(menuText(item.label), menu);
         sub->setObjectName(item.key);
         sub->menuAction()->setObjectName(item.key);
         sub->setEnabled(!item.disabled);
         fill(sub, item.subMenu);
-        m_subMenus.insert(item.key, {sub, item.subMenu});
-        return;
+        menu->addMenu(sub);
+        return sub;
     }
     QAction* action = menu->addAction(menuText(item.label));
     action->setObjectName(item.key);
@@ -142,35 +145,58 @@ void QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
             action->setChecked(item.checked);
         emit itemChosen(item);
     });
+    return nullptr;
 }
 
 void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items)
 {
     QSystemTrayIcon* tray = icon();
-    auto menu = std::make_unique<QMenu>();
-    // A sub-menu whose rows are unchanged (the locations, on a status change) moves into the
-    // new menu as it is; the others are built again.
+    // One menu for the icon's life, its rows replaced: a menu deleted whole leaves the rows of
+    // the desktop's copy behind (with their images), so every rebuild would grow the process.
+    if (!m_menu)
+        m_menu = std::make_unique<QMenu>();
+    QMenu* menu = m_menu.get();
+    // A sub-menu whose rows are unchanged (the locations, on a status change) stays as it is.
     QHash<QString, SubMenu> previous = std::exchange(m_subMenus, {});
+    QSet<QMenu*> kept;
     for (const TrayMenuItem& item : items) {
-        const auto kept = previous.constFind(item.key);
-        if (item.kind != TrayMenuItem::Kind::subMenu || kept == previous.cend() || !sameRows(kept->items, item.subMenu)) {
-            addItem(menu.get(), item);
+        const auto it = previous.constFind(item.key);
+        if (item.kind == TrayMenuItem::Kind::subMenu && it != previous.cend() && sameRows(it->items, item.subMenu))
+            kept.insert(it->menu);
+    }
+    clearRows(menu, kept);
+    for (const TrayMenuItem& item : items) {
+        const auto it = previous.constFind(item.key);
+        if (item.kind == TrayMenuItem::Kind::subMenu && it != previous.cend() && kept.contains(it->menu)) {
+            QMenu* sub = it->menu;
+            sub->setTitle(menuText(item.label));
+            sub->setEnabled(!item.disabled);
+            menu->addMenu(sub);
+            m_subMenus.insert(item.key, {sub, item.subMenu});
             continue;
         }
-        QMenu* sub = kept->menu;
-        // Out of the old menu first, so that the desktop's copy of the menu lets go of it too.
-        if (m_menu)
-            m_menu->removeAction(sub->menuAction());
-        sub->setParent(menu.get(), sub->windowFlags());
-        sub->setTitle(menuText(item.label));
-        sub->setEnabled(!item.disabled);
-        menu->addMenu(sub);
-        m_subMenus.insert(item.key, {sub, item.subMenu});
-        previous.remove(item.key);
+        if (QMenu* sub = addItem(menu, item))
+            m_subMenus.insert(item.key, {sub, item.subMenu});
     }
-    tray->setContextMenu(menu.get());
-    // The old menu goes only after the icon lets go of it.
-    m_menu = std::move(menu);
+    tray->setContextMenu(menu);
+}
+
+void QtTrayIcon::clearRows(QMenu* menu, const QSet<QMenu*>& kept)
+{
+    // Row by row, so that each row's desktop-side copy goes with it. A sub-menu that is not
+    // kept is taken out and deleted whole: taking out its rows one by one would tell the
+    // desktop of each, which costs far more than the little its copy leaves behind.
+    const QList<QAction*> actions = menu->actions();
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
+        QAction* action = *it;
+        menu->removeAction(action);
+        if (QMenu* sub = action->menu()) {
+            if (!kept.contains(sub) && sub->parent() == menu)
+                delete sub;
+        } else if (action->parent() == menu) {
+            delete action;
+        }
+    }
 }
 
 void QtTrayIcon::setIcon(const QString& assetPath)

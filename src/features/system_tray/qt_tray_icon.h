@@ -3,6 +3,7 @@
 #include "features/system_tray/tray_icon.h"
 
 #include <QHash>
+#include <QSet>
 #include <QIcon>
 #include <QPointer>
 #include <QRect>
@@ -33,7 +34,10 @@ public:
 
 private:
     void fill(QMenu* menu, const QList<TrayMenuItem>& items);
-    void addItem(QMenu* menu, const TrayMenuItem& item);
+    // Adds one row; gives the sub-menu it made, if it is one.
+    QMenu* addItem(QMenu* menu, const TrayMenuItem& item);
+    // Takes every row out of the menu and deletes it, except the sub-menus in `kept`.
+    void clearRows(QMenu* menu, const QSet<QMenu*>& kept);
     // The image of a menu row, read once per file; null when there is no such file.
     QIcon rowIcon(const QString& assetPath);
     QSystemTrayIcon* icon() const;
@@ -43,7 +47,7 @@ private:
     // Images already read, by asset path: each is decoded once and its pixmaps cached once.
     QHash<QString, QIcon> m_icons;
     QString m_iconPath;
-    // The sub-menus of the installed menu with the rows each was filled from, by key.
+    // The installed menu's sub-menus with the rows each was filled from, by key.
     struct SubMenu {
         QMenu* menu;
         QList<TrayMenuItem> items;
