@@ -5,7 +5,7 @@
 // samples after a warm-up, in kB per 100 reconnects. Target: no growth beyond the floor's.
 // Run: build/tests/bench/memory/bench_memory            (a short run, 400 reconnects)
 //      build/tests/bench/memory/bench_memory --day       (20 minutes, a reconnect every 5 s)
-//      build/tests/bench/memory/bench_memory --cycles N --interval-ms M
+//      build/tests/bench/memory/bench_memory --cycles N --interval-ms M [--no-tray]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
@@ -85,6 +85,8 @@ bool waitForStatus(VpnNotifier* vpn, VPNStatus status)
 
 struct Options {
     bool bare = false;
+    // The program's parts without the tray, to tell the tray's share.
+    bool noTray = false;
     int cycles = 400;
     int intervalMs = 100;
 };
@@ -93,7 +95,7 @@ struct Options {
 int runOne(const Options& o, int argc, char** argv)
 {
     StatusNotifierDesktop desktop;
-    const bool prepared = !o.bare && desktop.prepare();
+    const bool prepared = !o.bare && !o.noTray && desktop.prepare();
     if (!prepared)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -136,7 +138,7 @@ int runOne(const Options& o, int argc, char** argv)
         }
         window.show();
         auto* vpn = StateContainer::instance().read<VpnNotifier>();
-        std::fprintf(stderr, "tray: %s\n", tray ? "present" : "ABSENT");
+        std::printf("tray=%s ", tray ? "present" : "ABSENT");
         for (int i = 0; i < o.cycles; ++i) {
             vpn->startVPN(true);
             waitForStatus(vpn, VPNStatus::connected);
@@ -147,8 +149,8 @@ int runOne(const Options& o, int argc, char** argv)
         }
         qunsetenv("HALVIX_SIM_SCENARIO");
     }
-    std::printf("rss_slope_kb_per_100=%.1f start_kb=%ld end_kb=%ld\n", slope(samples) * 100, samples[samples.size() / 4],
-                samples.back());
+    std::printf("rss_slope_kb_per_100=%.1f kb_at_quarters=%ld,%ld,%ld,%ld\n", slope(samples) * 100,
+                samples[samples.size() / 4], samples[samples.size() / 2], samples[samples.size() * 3 / 4], samples.back());
     return 0;
 }
 
@@ -167,6 +169,8 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--bare")
             o.bare = true;
+        else if (a == "--no-tray")
+            o.noTray = true;
         else if (a == "--child")
             child = true;
         else if (a == "--day")
@@ -185,8 +189,11 @@ int main(int argc, char** argv)
                          QStringLiteral("--interval-ms"), QString::number(o.intervalMs)};
         if (bare)
             args << QStringLiteral("--bare");
+        if (o.noTray)
+            args << QStringLiteral("--no-tray");
         QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The program's own log lines are not the figure.
+        p.setStandardErrorFile(QProcess::nullDevice());
         p.start(QString::fromLocal8Bit(argv[0]), args);
         p.waitForFinished(-1);
         return p.readAllStandardOutput();
