@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSet>
+#include <algorithm>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -57,7 +58,11 @@ QtTrayIcon::QtTrayIcon(QObject* parent)
 {
     // The icon and the menu are widgets: they must go while the application object exists,
     // and the state holders outlive it.
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &QtTrayIcon::fillSlice);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        dropPending();
         m_subMenus.clear();
         m_menu.reset();
         m_icon.reset();
@@ -157,28 +162,99 @@ void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items)
         m_menu = std::make_unique<QMenu>();
     QMenu* menu = m_menu.get();
     // A sub-menu whose rows are unchanged (the locations, on a status change) stays as it is.
+    // A large one with new rows is built in slices between frames while the one it replaces
+    // stays on show.
     QHash<QString, SubMenu> previous = std::exchange(m_subMenus, {});
     QSet<QMenu*> kept;
+    bool stillPending = false;
     for (const TrayMenuItem& item : items) {
+        if (item.kind != TrayMenuItem::Kind::subMenu)
+            continue;
         const auto it = previous.constFind(item.key);
-        if (item.kind == TrayMenuItem::Kind::subMenu && it != previous.cend() && sameRows(it->items, item.subMenu))
+        if (it != previous.cend() && sameRows(it->items, item.subMenu)) {
+            kept.insert(it->menu);
+            continue;
+        }
+        if (item.subMenu.size() < kSlicedFrom)
+            continue;
+        if (!m_pending || m_pending->item.key != item.key || !sameRows(m_pending->item.subMenu, item.subMenu)) {
+            dropPending();
+            m_pending = PendingSubMenu{item, new QMenu(menuText(item.label), menu)};
+        }
+        m_pending->item.label = item.label;
+        m_pending->item.disabled = item.disabled;
+        stillPending = true;
+        if (it != previous.cend())
             kept.insert(it->menu);
     }
+    if (!stillPending)
+        dropPending();
     clearRows(menu, kept);
     for (const TrayMenuItem& item : items) {
         const auto it = previous.constFind(item.key);
+        const bool pending = m_pending && m_pending->item.key == item.key;
         if (item.kind == TrayMenuItem::Kind::subMenu && it != previous.cend() && kept.contains(it->menu)) {
             QMenu* sub = it->menu;
             sub->setTitle(menuText(item.label));
             sub->setEnabled(!item.disabled);
             menu->addMenu(sub);
-            m_subMenus.insert(item.key, {sub, item.subMenu});
+            // While its replacement is being built it still holds the rows it was filled from.
+            m_subMenus.insert(item.key, {sub, pending ? it->items : item.subMenu});
+            if (pending)
+                m_pending->anchor = sub->menuAction();
+            continue;
+        }
+        if (pending) {
+            // Holds the sub-menu's place until it is ready.
+            QAction* place = menu->addAction(QString());
+            place->setVisible(false);
+            m_pending->anchor = place;
             continue;
         }
         if (QMenu* sub = addItem(menu, item))
             m_subMenus.insert(item.key, {sub, item.subMenu});
     }
     tray->setContextMenu(menu);
+    if (m_pending)
+        m_sliceTimer.start();
+}
+
+void QtTrayIcon::fillSlice()
+{
+    if (!m_pending || !m_menu)
+        return;
+    PendingSubMenu& p = *m_pending;
+    const qsizetype end = std::min(p.next + kSliceRows, p.item.subMenu.size());
+    for (; p.next < end; ++p.next)
+        addItem(p.menu, p.item.subMenu[p.next]);
+    if (p.next < p.item.subMenu.size()) {
+        m_sliceTimer.start();
+        return;
+    }
+    // Complete: it takes the place of what stood for it, in one step for the desktop.
+    QMenu* sub = p.menu;
+    sub->setObjectName(p.item.key);
+    sub->menuAction()->setObjectName(p.item.key);
+    sub->setTitle(menuText(p.item.label));
+    sub->setEnabled(!p.item.disabled);
+    QAction* anchor = p.anchor;
+    m_menu->insertMenu(anchor, sub);
+    m_menu->removeAction(anchor);
+    const auto shown = m_subMenus.find(p.item.key);
+    if (shown != m_subMenus.end() && shown->menu->menuAction() == anchor)
+        delete shown->menu;
+    else
+        delete anchor;
+    m_subMenus.insert(p.item.key, {sub, p.item.subMenu});
+    m_pending.reset();
+}
+
+void QtTrayIcon::dropPending()
+{
+    m_sliceTimer.stop();
+    if (m_pending)
+        delete m_pending->menu;
+    m_pending.reset();
 }
 
 void QtTrayIcon::clearRows(QMenu* menu, const QSet<QMenu*>& kept)

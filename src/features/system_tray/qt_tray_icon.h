@@ -4,11 +4,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimer>
+#include <optional>
 #include <QIcon>
 #include <QPointer>
 #include <QRect>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -40,6 +43,10 @@ private:
     void clearRows(QMenu* menu, const QSet<QMenu*>& kept);
     // The image of a menu row, read once per file; null when there is no such file.
     QIcon rowIcon(const QString& assetPath);
+    // Adds the next rows to the sub-menu being built; puts it in place once it is complete.
+    void fillSlice();
+    // Gives up the sub-menu being built.
+    void dropPending();
     QSystemTrayIcon* icon() const;
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
@@ -53,4 +60,19 @@ private:
         QList<TrayMenuItem> items;
     };
     QHash<QString, SubMenu> m_subMenus;
+
+    // A sub-menu of at least kSlicedFrom rows is built kSliceRows at a time, between frames,
+    // away from the menu, and put in place when complete: a new catalogue then reaches the
+    // screen without waiting for thousands of menu rows.
+    static constexpr qsizetype kSlicedFrom = 1000;
+    static constexpr qsizetype kSliceRows = 250;
+    struct PendingSubMenu {
+        TrayMenuItem item;
+        QMenu* menu = nullptr;
+        // The row of the installed menu it replaces: the sub-menu on show or a hidden stand-in.
+        QAction* anchor = nullptr;
+        qsizetype next = 0;
+    };
+    std::optional<PendingSubMenu> m_pending;
+    QTimer m_sliceTimer;
 };

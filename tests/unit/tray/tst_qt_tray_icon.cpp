@@ -147,6 +147,48 @@ private slots:
         QVERIFY(rebuilt->findChild<QAction*>(QStringLiteral("location_de-ber")));
         QCOMPARE(icon.menu()->findChildren<QMenu*>(QStringLiteral("select_location")).size(), 1);
     }
+
+    // A catalogue of thousands of rows is built between frames: the sub-menu on show stays
+    // until the new one is complete and then gives way to it; a newer menu meanwhile wins.
+    void largeLocationMenuArrivesWhole()
+    {
+        TestEnvironment env;
+        QtTrayIcon icon;
+        icon.setUp();
+        QList<TrayMenuItem> items = menuItems();
+        icon.setMenu(items);
+        QMenu* small = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        auto withRows = [&](int count, const QString& prefix) {
+            QList<TrayMenuItem> big = items;
+            TrayMenuItem row = big[2].subMenu.last();
+            for (int i = 0; i < count; ++i) {
+                row.key = prefix + QString::number(i);
+                big[2].subMenu << row;
+            }
+            return big;
+        };
+        auto rowsOf = [](QMenu* m) {
+            int n = 0;
+            for (QAction* a : m->actions())
+                n += a->objectName().startsWith(QLatin1String("location_"));
+            return n;
+        };
+        auto shown = [&] {
+            for (QAction* a : icon.menu()->actions())
+                if (a->menu() && a->objectName() == QLatin1String("select_location"))
+                    return a->menu();
+            return static_cast<QMenu*>(nullptr);
+        };
+
+        icon.setMenu(withRows(3000, QStringLiteral("location_a")));
+        QCOMPARE(shown(), small);
+        icon.setMenu(withRows(2000, QStringLiteral("location_b")));
+        QTRY_VERIFY(shown() != small);
+        QCOMPARE(rowsOf(shown()), 2001);
+        QVERIFY(shown()->findChild<QAction*>(QStringLiteral("location_b1999")));
+        QCOMPARE(icon.menu()->findChildren<QMenu*>(QStringLiteral("select_location")).size(), 1);
+        QCOMPARE(icon.menu()->actions().size(), items.size());
+    }
 };
 
 Q_DECLARE_METATYPE(TrayMenuItem)
