@@ -57,13 +57,17 @@ std::string catalogueText(int locations)
     return Json{{"halvix", {{"endpoints", Json::array()}, {"outbounds", outbounds}, {"locations", locs}}}}.dump();
 }
 
-// A scenario file whose catalogue call answers `locations` locations.
-std::unique_ptr<QTemporaryFile> scenarioWith(int locations)
+// A scenario file whose catalogue call answers `locations` locations, padded to `padTo`
+// characters: the simulated core reads its script again whenever the file changes, and both
+// roads should pay the same for that.
+std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0)
 {
     auto file = std::make_unique<QTemporaryFile>();
     if (!file->open())
         return nullptr;
-    const Json script{{"functions", {{"getAvailableServers", {{"answer", catalogueText(locations)}}}}}};
+    const std::string answer = catalogueText(locations);
+    const std::string padding(padTo > answer.size() ? padTo - answer.size() : 0, 'x');
+    const Json script{{"functions", {{"getAvailableServers", {{"answer", answer}}}}}, {"padding", padding}};
     file->write(QByteArray::fromStdString(script.dump()));
     file->flush();
     return file;
@@ -129,7 +133,7 @@ int main(int argc, char* argv[])
 
     TestEnvironment env;
     auto big = scenarioWith(5000);
-    auto empty = scenarioWith(0);
+    auto empty = scenarioWith(0, catalogueText(5000).size());
     qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
     qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
     FakeNotificationServer notifications;
