@@ -17,10 +17,10 @@
 #include <QException>
 #include <QMetaMethod>
 #include <QTimer>
+#include <QtConcurrent>
 #include <mutex>
 #include <set>
 #include <string>
-#include <QtConcurrent>
 
 namespace {
 const QString kNotInitialized = QStringLiteral("Halvix backend is not initialized");
