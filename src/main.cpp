@@ -1,8 +1,10 @@
+#include "core/common/app_assets.h"
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -18,6 +20,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vintorra.halvix"));
     QApplication::setApplicationVersion(QStringLiteral(HALVIX_VERSION));
+    // What taskbars and window switchers show; the data directories keep the lower-case name.
+    QApplication::setApplicationDisplayName(QStringLiteral("Halvix"));
+    QApplication::setWindowIcon(QIcon(AppAssets::path(QStringLiteral("images/halvix_app_icon.png"))));
     // Closing the window hides it; the program ends only when asked to quit.
     QApplication::setQuitOnLastWindowClosed(false);
 

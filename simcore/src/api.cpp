@@ -2,16 +2,16 @@
 // behaves like the service would.
 #include "halvix/halvix_core_api.h"
 
+#include "accounts.h"
 #include "catalogue.h"
 #include "core.h"
 #include "installed_apps.h"
+#include "reports.h"
+#include "private_servers.h"
 #include "scenario.h"
+#include "sim_log.h"
 #include "tunnel.h"
 
-#include <atomic>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 
 using sim::answer;
 using sim::Core;
@@ -20,8 +20,6 @@ using sim::Json;
 namespace {
 std::string text(const char* s) { return s ? s : ""; }
 
-std::string dumpSafe(const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }
-
 // Remembers a switch of the core's settings.
 const char* remember(const char* key, Json value)
 {
@@ -29,12 +27,13 @@ const char* remember(const char* key, Json value)
     return answer("ok");
 }
 
-// Account and private-server work is not simulated yet.
+// Private-server work and outside sign-in are not simulated yet.
 const char* unavailable() { return answer(sim::errorAnswer("not_available_in_simulation")); }
 
 } // namespace
 
 #define SIM_SCENARIO(name)                                                                                             \
+    sim::CallLog callLog(name);                                                                                        \
     if (auto scripted = sim::scenario::apply(name))                                                                    \
         return answer(*scripted);
 
@@ -102,24 +101,9 @@ const char* reportIssue(const char* email, const char* issueType, const char* de
                         const char* model, const char*)
 {
     SIM_SCENARIO("reportIssue")
-    static std::atomic<int> counter{0};
-    const std::string dir = Core::instance().dataDir() + "/simcore/reports";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    // The name is ours alone: nothing the caller passes decides where the report goes.
-    const std::string path =
-        dir + "/issue-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(++counter) + ".json";
-    std::ofstream out(path);
-    if (!out)
-        return answer(sim::errorAnswer("report_not_saved"));
-    Json report;
-    report["email"] = text(email);
-    report["issueType"] = text(issueType);
-    report["description"] = text(description);
-    report["device"] = text(device);
-    report["model"] = text(model);
-    out << dumpSafe(report);
-    return answer("ok");
+    const bool saved = sim::reports::save(Core::instance().dataDir(),
+                                          {text(email), text(issueType), text(description), text(device), text(model)});
+    return answer(saved ? "ok" : sim::errorAnswer("report_not_saved"));
 }
 
 const char* startVPN(const char*, const char*, const char*)
@@ -135,6 +119,8 @@ const char* connectToServer(const char* locationType, const char* tag, const cha
     const std::string type = text(locationType);
     if (type == "halvixLocation" && !sim::findPlace(text(tag)))
         return answer(sim::errorAnswer("location_not_found"));
+    if (type == "privateServer" && !sim::private_servers::isKnown(text(tag)))
+        return answer(sim::errorAnswer("private_server_not_found"));
     sim::tunnel::connect(type, text(tag));
     return answer("ok");
 }
@@ -165,6 +151,15 @@ const char* getAvailableServers(void)
     return answer(sim::catalogueJson().dump());
 }
 
+// Account calls answer from the simulated accounts (accounts.h).
+#define SIM_ACCOUNT2(name, impl, params, args)                                                                         \
+    const char* name params                                                                                            \
+    {                                                                                                                  \
+        SIM_SCENARIO(#name)                                                                                            \
+        return answer(sim::accounts::impl args);                                                                       \
+    }
+#define SIM_ACCOUNT(name, params, args) SIM_ACCOUNT2(name, name, params, args)
+
 #define SIM_UNAVAILABLE(name, ...)                                                                                     \
     const char* name(__VA_ARGS__)                                                                                      \
     {                                                                                                                  \
@@ -172,20 +167,20 @@ const char* getAvailableServers(void)
         return unavailable();                                                                                          \
     }
 
-SIM_UNAVAILABLE(getUserData, void)
-SIM_UNAVAILABLE(fetchUserData, void)
+SIM_ACCOUNT(getUserData, (), ())
+SIM_ACCOUNT(fetchUserData, (), ())
 SIM_UNAVAILABLE(oauthLoginUrl, const char*)
 SIM_UNAVAILABLE(oAuthLoginCallback, const char*)
-SIM_UNAVAILABLE(login, const char*, const char*)
-SIM_UNAVAILABLE(signup, const char*, const char*)
-SIM_UNAVAILABLE(logout, const char*)
-SIM_UNAVAILABLE(startRecoveryByEmail, const char*)
-SIM_UNAVAILABLE(validateEmailRecoveryCode, const char*, const char*)
-SIM_UNAVAILABLE(completeRecoveryByEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(removeDevice, const char*)
-SIM_UNAVAILABLE(startChangeEmail, const char*, const char*)
-SIM_UNAVAILABLE(completeChangeEmail, const char*, const char*, const char*)
-SIM_UNAVAILABLE(deleteAccount, const char*, const char*)
+SIM_ACCOUNT(login, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(signup, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(logout, (const char* a), (text(a)))
+SIM_ACCOUNT(startRecoveryByEmail, (const char* a), (text(a)))
+SIM_ACCOUNT2(validateEmailRecoveryCode, validateRecoveryCode, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeRecoveryByEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(removeDevice, (const char* a), (text(a)))
+SIM_ACCOUNT(startChangeEmail, (const char* a, const char* b), (text(a), text(b)))
+SIM_ACCOUNT(completeChangeEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
+SIM_ACCOUNT(deleteAccount, (const char* a, const char* b), (text(a), text(b)))
 SIM_UNAVAILABLE(digitalOceanPrivateServer, void)
 SIM_UNAVAILABLE(googleCloudPrivateServer, void)
 SIM_UNAVAILABLE(selectAccount, const char*)
@@ -193,8 +188,23 @@ SIM_UNAVAILABLE(selectProject, const char*)
 SIM_UNAVAILABLE(validateSession, void)
 SIM_UNAVAILABLE(startDepolyment, const char*, const char*)
 SIM_UNAVAILABLE(cancelDepolyment, void)
-SIM_UNAVAILABLE(addServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(inviteToServerManagerInstance, const char*, const char*, const char*, const char*)
-SIM_UNAVAILABLE(addServerBasedOnURLs, const char*, int, const char*)
+
+const char* addServerManagerInstance(const char* ip, const char* port, const char* token, const char* name)
+{
+    SIM_SCENARIO("addServerManagerInstance")
+    return answer(sim::private_servers::addServerManagerInstance(text(ip), text(port), text(token), text(name)));
+}
+
+const char* inviteToServerManagerInstance(const char* ip, const char* port, const char* accessToken, const char* alias)
+{
+    SIM_SCENARIO("inviteToServerManagerInstance")
+    return answer(sim::private_servers::inviteToServerManagerInstance(text(ip), text(port), text(accessToken), text(alias)));
+}
+
+const char* addServerBasedOnURLs(const char* accessKey, int, const char* name)
+{
+    SIM_SCENARIO("addServerBasedOnURLs")
+    return answer(sim::private_servers::addServerBasedOnURLs(text(accessKey), text(name)));
+}
 
 } // extern "C"

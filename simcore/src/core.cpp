@@ -1,11 +1,10 @@
 #include "core.h"
 
 #include "halvix/halvix_core_api.h"
+#include "sim_log.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace sim {
 
@@ -116,31 +115,30 @@ void Core::save()
     fs::rename(temp, path, ec);
 }
 
-void Core::log(const std::string& level, const std::string& service, const std::string& message)
+void Core::log(const std::string& level, const std::string& service, const std::string& message,
+               const std::string& duration)
 {
     std::string dir;
     {
         std::lock_guard lock(mutex);
         dir = m_logDir;
     }
-    if (dir.empty())
-        return;
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::ostringstream line;
-    line << "time=" << stamp << " level=" << level << " service=" << service << " msg=" << Json(message).dump()
-         << '\n';
-    std::lock_guard lock(mutex);
-    std::ofstream out((fs::path(dir) / "halvix.log").string(), std::ios::app);
-    out << line.str();
+    writeLogLine(dir, level, service, duration, message);
 }
+
+namespace {
+std::string& answerBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+} // namespace
+
+const std::string& lastAnswer() { return answerBuffer(); }
 
 const char* answer(std::string text)
 {
-    thread_local std::string buffer;
+    std::string& buffer = answerBuffer();
     buffer = std::move(text);
     return buffer.c_str();
 }

@@ -42,8 +42,9 @@ public:
 
     std::string dataDir();
     std::string locale();
-    // Appends a keyed line to the core's log file "halvix.log".
-    void log(const std::string& level, const std::string& service, const std::string& message);
+    // Appends a keyed line to the core's log file "halvix.log" (sim_log.h).
+    void log(const std::string& level, const std::string& service, const std::string& message,
+             const std::string& duration = "0s");
 
     std::mutex mutex;
 
@@ -65,6 +66,8 @@ private:
 // The text a C function returns: kept in the calling thread's buffer until that thread's
 // next call, which is long enough for the caller to copy it.
 const char* answer(std::string text);
+// The text the calling thread's last C function returned.
+const std::string& lastAnswer();
 // {"error": "<code>"} as text.
 std::string errorAnswer(const std::string& code);
 

@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "core.h"
+#include "sim_log.h"
 
 #include <atomic>
 #include <random>
@@ -46,11 +47,12 @@ void connect(const std::string& type, const std::string& tag)
     core.log("info", "tunnel", "connecting" + (tag.empty() ? std::string(" (auto)") : " to " + type + " " + tag));
     core.postLater(0, std::chrono::milliseconds(0), Port::status, statusJson("connecting"));
     const bool automatic = tag.empty();
-    later(stepDelay(), generation, [automatic, tag] {
+    const auto started = std::chrono::steady_clock::now();
+    later(stepDelay(), generation, [automatic, tag, started] {
         Core& c = Core::instance();
         g_connected = true;
         c.setSetting("lastTag", tag);
-        c.log("info", "tunnel", "connected");
+        c.log("info", "tunnel", "connected", formatDuration(std::chrono::steady_clock::now() - started));
         c.post(Port::status, statusJson("connected"));
         if (automatic)
             c.post(Port::appEvent,
@@ -64,9 +66,11 @@ void disconnect()
     Core& core = Core::instance();
     core.log("info", "tunnel", "disconnecting");
     core.postLater(0, std::chrono::milliseconds(0), Port::status, statusJson("disconnecting"));
-    later(stepDelay() / 2, generation, [] {
+    const auto started = std::chrono::steady_clock::now();
+    later(stepDelay() / 2, generation, [started] {
         g_connected = false;
-        Core::instance().log("info", "tunnel", "disconnected");
+        Core::instance().log("info", "tunnel", "disconnected",
+                             formatDuration(std::chrono::steady_clock::now() - started));
         Core::instance().post(Port::status, statusJson("disconnected"));
     });
 }

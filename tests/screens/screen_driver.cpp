@@ -2,7 +2,7 @@
 // PNG. Each screen is a fresh run of the real program on the simulated core, on a private X
 // server and session bus with a status-notifier panel; it is brought to its state as a user
 // would: the tray menu's connect row, and clicks on the window's controls, found where the
-// accessibility tree places them.
+// accessibility tree places them (the settings pages are reached through the menu).
 //   screen_driver --out DIR [--dark] [--locale CODE]
 // --locale runs the program as on a desktop in that language ("fa_IR", "zh_Hans") and adds
 // the first introduction page as DIR/onboarding_{light,dark}.png.
@@ -28,6 +28,7 @@ struct Shot {
     bool connect = false;      // switch on from the tray menu
     bool openSelection = false; // click the location tile's arrow
     int settleMs = 1500;       // after the last step, for the core's posts and the animations
+    QStringList clicks = {};   // then these controls, by their accessible names, in order
 };
 
 QByteArray scenarioFile(const char* name)
@@ -140,6 +141,9 @@ bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, c
         qWarning("screen_driver: %s: the switch did not move", shot.name);
     if (shot.openSelection && !tree.click(i18n(QStringLiteral("server_selection"))))
         qWarning("screen_driver: %s: no way to the server selection", shot.name);
+    for (const QString& name : shot.clicks)
+        if (!waitFor([&] { return tree.click(name); }, 10000))
+            qWarning("screen_driver: %s: nothing to click named %s", shot.name, qPrintable(name));
     // The pointer leaves the window so that no row shows its hover colour.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     QTest::qWait(shot.settleMs);
@@ -192,6 +196,14 @@ int main(int argc, char* argv[])
         {"home_connected", R"({"tunnelDelayMs": 300, "functions": {}})", true, false, 3500},
         {"home_error", scenarioFile("tunnel-connect-fails.json"), true, false, 2500},
         {"server_selection", R"({"functions": {}})", false, true, 2500},
+        {"setting", R"({"functions": {}})", false, false, 1500, {i18n("settings")}},
+        {"vpn_setting", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("vpn_settings")}},
+        {"smart_routing", R"({"functions": {}})", false, false, 1500, {i18n("routing_mode")}},
+        {"appearance", R"({"functions": {}})", false, false, 1500,
+         {i18n("settings"), i18n("appearance") + ", " + i18n("system")}},
+        {"language", R"({"functions": {}})", false, false, 1500,
+         {i18n("settings"), i18n("language") + ", English"}},
+        {"developer_mode", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("developer_mode")}},
     };
     int failed = 0;
     for (const Shot& shot : shots)

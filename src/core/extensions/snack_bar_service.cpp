@@ -32,9 +32,32 @@ void BusyOverlayService::setVisible(bool visible)
     emit visibleChanged(visible);
 }
 
+namespace DisplayText {
+QString bounded(const QString& text)
+{
+    if (text.size() <= kMaxChars)
+        return text;
+    qsizetype cut = kMaxChars - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+} // namespace DisplayText
+
 namespace SnackBarExtensions {
-void showSnackBar(const QString& text) { emit SnackBarService::instance().showSnackBar(text); }
-void showSnackBarError(const QString& text) { emit SnackBarService::instance().showSnackBarError(text); }
+void showSnackBar(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    emit SnackBarService::instance().showSnackBar(DisplayText::bounded(text));
+}
+
+void showSnackBarError(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    emit SnackBarService::instance().showSnackBarError(DisplayText::bounded(text));
+}
 } // namespace SnackBarExtensions
 
 namespace DialogExtensions {

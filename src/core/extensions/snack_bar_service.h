@@ -50,6 +50,16 @@ private:
     bool m_visible = false;
 };
 
+// Texts from outside (core errors, server names) can be arbitrarily long; a snack bar or a
+// dialog shows at most this many characters, the rest elided, so laying one out never
+// stalls the window.
+namespace DisplayText {
+inline constexpr qsizetype kMaxChars = 300;
+// `text` when it fits, else its first characters (never half a surrogate pair) and "…".
+QString bounded(const QString& text);
+} // namespace DisplayText
+
+// Both show nothing for an empty (or blank) text and bound long texts (DisplayText).
 namespace SnackBarExtensions {
 void showSnackBar(const QString& text);
 void showSnackBarError(const QString& text);

@@ -1,6 +1,7 @@
 #include "core/router/app_dialog.h"
 
 #include "core/common/service_locator.h"
+#include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "core/router/app_router.h"
 #include "core/services/logging/logger.h"
@@ -77,7 +78,10 @@ int dialog(AppRouter& router, const QString& title, const QString& content, cons
            std::function<void(int entryId)> onPressed)
 {
     StackEntry e = overlay(StackEntryKind::dialog, alertDialogPage(),
-                           {{"title", title}, {"content", content}, {"actionText", action.value_or(i18n("ok"))}}, false);
+                           {{"title", DisplayText::bounded(title)},
+                            {"content", DisplayText::bounded(content)},
+                            {"actionText", DisplayText::bounded(action.value_or(i18n("ok")))}},
+                           false);
     e.actions.push_back(onPressed ? std::move(onPressed) : closeIt(router));
     return router.openOverlay(std::move(e));
 }
@@ -85,10 +89,14 @@ int dialog(AppRouter& router, const QString& title, const QString& content, cons
 int customDialog(AppRouter& router, const DialogContent& content, const QList<DialogAction>& actions)
 {
     QStringList texts;
-    for (const DialogAction& a : actions)
-        texts << a.text;
+    QStringList styles;
+    for (const DialogAction& a : actions) {
+        texts << DisplayText::bounded(a.text);
+        styles << (a.style == DialogAction::Style::muted ? QStringLiteral("muted") : QStringLiteral("link"));
+    }
     QVariantMap properties = contentOf(content);
     properties.insert("actionTexts", texts);
+    properties.insert("actionStyles", styles);
     StackEntry e = overlay(StackEntryKind::dialog, customDialogPage(), properties, false);
     for (const DialogAction& a : actions)
         e.actions.push_back(a.onPressed);
@@ -98,7 +106,7 @@ int customDialog(AppRouter& router, const DialogContent& content, const QList<Di
 int showAppBottomSheet(AppRouter& router, const QString& title, const DialogContent& content, double maxHeightRatio)
 {
     QVariantMap properties = contentOf(content);
-    properties.insert("title", title);
+    properties.insert("title", DisplayText::bounded(title));
     properties.insert("maxHeightRatio", qBound(0.0, maxHeightRatio, 1.0));
     return router.openOverlay(overlay(StackEntryKind::bottomSheet, bottomSheetPage(), properties, true));
 }
@@ -130,7 +138,9 @@ int AppDialogQml::customDialog(const QVariant& content, const QJSValue& actions,
     const int count = actions.property(QStringLiteral("length")).toInt();
     for (int i = 0; i < count; ++i) {
         const QJSValue a = actions.property(quint32(i));
-        list << DialogAction{a.property(QStringLiteral("text")).toString(), jsCallback(a.property(QStringLiteral("onPressed")))};
+        const bool muted = a.property(QStringLiteral("style")).toString() == QLatin1String("muted");
+        list << DialogAction{a.property(QStringLiteral("text")).toString(), jsCallback(a.property(QStringLiteral("onPressed"))),
+                             muted ? DialogAction::Style::muted : DialogAction::Style::link};
     }
     return AppDialog::customDialog(*router, {content, contentProperties}, list);
 }

@@ -12,11 +12,16 @@
 
 class AppRouter;
 
-// A button of a custom dialog: its label and what it does; it gets the dialog's entry id so
-// that it can close exactly its own dialog.
+// A button of a custom dialog: its label, what it does (it gets the dialog's entry id so
+// that it can close exactly its own dialog) and its look.
 struct DialogAction {
+    // `link`: the link colour of text buttons; `muted`: the disabled-text colour, for the
+    // answer a dialog does not lead towards.
+    enum class Style { link, muted };
+
     QString text;
     std::function<void(int entryId)> onPressed;
+    Style style = Style::link;
 };
 
 // Caller-built content of a dialog or sheet: a component (a QQmlComponent or a URL) and its
@@ -64,7 +69,7 @@ public:
     Q_INVOKABLE int errorDialog(const QString& title, const QString& content);
     Q_INVOKABLE int dialog(const QString& title, const QString& content, const QJSValue& action = QJSValue(),
                            const QJSValue& onPressed = QJSValue());
-    // `actions`: a list of {text, onPressed}.
+    // `actions`: a list of {text, onPressed, style}; style "muted" or (default) "link".
     Q_INVOKABLE int customDialog(const QVariant& content, const QJSValue& actions,
                                  const QVariantMap& contentProperties = {});
     Q_INVOKABLE int showAppBottomSheet(const QString& title, const QVariant& content,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/result.h"
+#include "core/models/halvix_status.h"
 
 #include <QFuture>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class AppRouter;
+class VPNStatusNotifier;
 
 // The dialog that offers to turn the tunnel on before a sign-in through an outside identity
 // provider where such sign-ins are often blocked. A tap outside or "continue_without_vpn"
@@ -17,12 +19,17 @@ class AppRouter;
 class CensoredDialog : public QObject {
     Q_OBJECT
 public:
-    using StartVpn = std::function<QFuture<Result<void>>()>;
+    // The tunnel holder's start (VpnNotifier::startVPN without forcing).
+    using StartVpn = std::function<QFuture<Result<QString>>()>;
 
     static QUrl page();
 
-    // Opens the dialog on `router`; `startVpn` starts the tunnel without forcing.
-    static CensoredDialog* show(AppRouter& router, StartVpn startVpn);
+    // Opens the dialog on `router` over the program's tunnel holders: "turn_on_vpn" starts
+    // the tunnel through VpnNotifier and the dialog follows VPNStatusNotifier.
+    static CensoredDialog* show(AppRouter& router);
+    // The same with the given start and status source (none: the caller reports the status
+    // through setTunnelConnected).
+    static CensoredDialog* show(AppRouter& router, StartVpn startVpn, VPNStatusNotifier* statusSource = nullptr);
 
     int entryId() const { return m_entryId; }
     // Completes when the dialog is closed, however that happens.
@@ -41,9 +48,12 @@ signals:
 
 private:
     CensoredDialog(AppRouter& router, StartVpn startVpn);
+    void follow(VPNStatusNotifier* statusSource);
     void close();
 
     QPointer<AppRouter> m_router;
     StartVpn m_startVpn;
     int m_entryId = 0;
+    // The latest status the stream carried; kept while the stream reloads or after an error.
+    std::optional<VPNStatus> m_lastStatus;
 };

@@ -62,51 +62,53 @@ QList<RouteDefinition> build()
     using P = RoutePresentation;
     return {
         withPage(plain("/", "Home"), "features/home/HomeScreen.qml"),
-        plain("/setting", "Setting", P::slideLeftToRight),
-        plain("/language", "Language"),
-        withArgs<ReportIssueArgs>("/report-issue", "ReportIssue", defaultsOf<ReportIssueArgs>(),
-                                  [](const ReportIssueArgs& a, QObject*) {
-                                      return QVariantMap{{"description", opt(a.description)}, {"type", opt(a.type)}};
-                                  }),
-        plain("/download-links", "DownloadLinks"),
-        plain("/vpn-setting", "VPNSetting"),
-        plain("/account", "Account"),
-        plain("/delete-account", "DeleteAccount"),
-        plain("/logs", "Logs"),
-        plain("/support", "Support"),
-        plain("/follow-us", "FollowUs"),
+        withPage(plain("/setting", "Setting", P::slideLeftToRight), "features/setting/Setting.qml"),
+        withPage(plain("/language", "Language"), "features/language/Language.qml"),
+        withPage(withArgs<ReportIssueArgs>("/report-issue", "ReportIssue", defaultsOf<ReportIssueArgs>(),
+                                           [](const ReportIssueArgs& a, QObject*) {
+                                               return QVariantMap{{"description", opt(a.description)},
+                                                                  {"type", opt(a.type)}};
+                                           }),
+                 "features/report_Issue/ReportIssueScreen.qml"),
+        withPage(plain("/download-links", "DownloadLinks"), "features/support/DownloadLinksScreen.qml"),
+        withPage(plain("/vpn-setting", "VPNSetting"), "features/setting/VPNSetting.qml"),
+        withPage(plain("/account", "Account"), "features/account/AccountScreen.qml"),
+        withPage(plain("/delete-account", "DeleteAccount"), "features/account/DeleteAccount.qml"),
+        withPage(plain("/logs", "Logs"), "features/logs/LogsScreen.qml"),
+        withPage(plain("/support", "Support"), "features/support/SupportScreen.qml"),
+        withPage(plain("/follow-us", "FollowUs"), "features/support/FollowUsScreen.qml"),
         withPage(plain("/server-selection", "ServerSelection"),
                  "features/vpn/server_selection/ServerSelectionScreen.qml"),
-        withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
+        withPage(withArgs<AddEmailArgs>("/add-email", "AddEmail", defaultsOf<AddEmailArgs>(),
                                [](const AddEmailArgs& a, QObject*) {
                                    return QVariantMap{{"authFlow", enumName(a.authFlow)}, {"password", opt(a.password)}};
-                               }),
-        withArgs<ConfirmEmailArgs>("/confirm-email", "ConfirmEmail", noDefaults(),
+                               }), "features/auth/AddEmail.qml"),
+        withPage(withArgs<ConfirmEmailArgs>("/confirm-email", "ConfirmEmail", noDefaults(),
                                    [](const ConfirmEmailArgs& a, QObject*) {
                                        return QVariantMap{{"email", a.email},
                                                           {"password", opt(a.password)},
                                                           {"authFlow", enumName(a.authFlow)}};
-                                   }),
+                                   }), "features/auth/ConfirmEmail.qml"),
         // The page needs only the address and the code.
-        withArgs<CreatePasswordArgs>("/create-password", "CreatePassword", noDefaults(),
+        withPage(withArgs<CreatePasswordArgs>("/create-password", "CreatePassword", noDefaults(),
                                      [](const CreatePasswordArgs& a, QObject*) {
                                          return QVariantMap{{"email", a.email}, {"code", a.code}};
-                                     }),
-        plain("/sign-in-email", "SignInEmail"),
-        withArgs<SignInPasswordArgs>("/sign-in-password", "SignInPassword", noDefaults(),
+                                     }), "features/auth/CreatePassword.qml"),
+        withPage(plain("/sign-in-email", "SignInEmail"), "features/auth/SignInEmail.qml"),
+        withPage(withArgs<SignInPasswordArgs>("/sign-in-password", "SignInPassword", noDefaults(),
                                      [](const SignInPasswordArgs& a, QObject*) {
                                          return QVariantMap{{"email", a.email}, {"fromChangeEmail", a.fromChangeEmail}};
-                                     }),
-        withArgs<ResetPasswordEmailArgs>("/reset-password-email", "ResetPasswordEmail",
+                                     }), "features/auth/SignInPassword.qml"),
+        withPage(withArgs<ResetPasswordEmailArgs>("/reset-password-email", "ResetPasswordEmail",
                                          defaultsOf<ResetPasswordEmailArgs>(),
                                          [](const ResetPasswordEmailArgs& a, QObject*) {
                                              return QVariantMap{{"email", opt(a.email)}};
-                                         }),
-        withArgs<ResetPasswordArgs>("/reset-password", "ResetPassword", noDefaults(),
+                                         }), "features/auth/ResetPasswordEmail.qml"),
+        withPage(withArgs<ResetPasswordArgs>("/reset-password", "ResetPassword", noDefaults(),
                                     [](const ResetPasswordArgs& a, QObject*) {
                                         return QVariantMap{{"email", a.email}, {"code", a.code}};
-                                    }),
-        withArgs<DeviceLimitReachedArgs>("/device-limit-reached", "DeviceLimitReached", noDefaults(),
+                                    }), "features/auth/ResetPassword.qml"),
+        withPage(withArgs<DeviceLimitReachedArgs>("/device-limit-reached", "DeviceLimitReached", noDefaults(),
                                          [](const DeviceLimitReachedArgs& a, QObject*) {
                                              QVariantList devices;
                                              for (const auto& d : a.devices)
@@ -114,7 +116,7 @@ QList<RouteDefinition> build()
                                                                         {"name", QString::fromStdString(d.name())},
                                                                         {"created", qint64(d.created())}};
                                              return QVariantMap{{"devices", devices}};
-                                         }),
+                                         }), "features/auth/DeviceLimitReached.qml"),
         withPage(plain("/split-tunneling", "SplitTunneling"), "features/split_tunneling/SplitTunnelingScreen.qml"),
         withPage(plain("/split-tunneling-info", "SplitTunnelingInfo"),
                  "features/split_tunneling/SplitTunnelingInfoScreen.qml"),
@@ -143,8 +145,8 @@ QList<RouteDefinition> build()
                                           [](const PrivateServerDeployArgs& a, QObject*) {
                                               return QVariantMap{{"serverName", a.serverName}};
                                           }),
-        plain("/manual-server-setup", "ManuallyServerSetup"),
-        withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
+        withPage(plain("/manual-server-setup", "ManuallyServerSetup"), "features/private_server/ManuallyServerSetup.qml"),
+        withPage(withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
                                         [](const JoinPrivateServerArgs& a, QObject*) {
                                             QVariantMap data;
                                             if (a.deepLinkData)
@@ -152,13 +154,15 @@ QList<RouteDefinition> build()
                                                     data.insert(it.key(), it.value());
                                             return QVariantMap{{"deepLinkData", a.deepLinkData ? QVariant(data) : QVariant()}};
                                         }),
-        plain("/manage-private-server", "ManagePrivateServer"),
+                 "features/private_server/JoinPrivateServer.qml"),
+        withPage(plain("/manage-private-server", "ManagePrivateServer"), "features/private_server/ManagePrivateServer.qml"),
         plain("/add-billing-private-server", "PrivateServerAddBilling"),
-        plain("/qr-scanner", "QrCodeScanner"),
-        plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
-        plain("/developer-mode", "DeveloperMode"),
-        plain("/appearance", "Appearance"),
-        plain("/smart-routing", "SmartRouting"),
+        withPage(plain("/qr-scanner", "QrCodeScanner"), "features/qr_scanner/QrCodeScannerScreen.qml"),
+        withPage(plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
+                 "features/macos_extension/MacOSExtensionDialog.qml"),
+        withPage(plain("/developer-mode", "DeveloperMode"), "features/developer/DeveloperMode.qml"),
+        withPage(plain("/appearance", "Appearance"), "features/setting/Appearance.qml"),
+        withPage(plain("/smart-routing", "SmartRouting"), "features/setting/SmartRouting.qml"),
         withPage(plain("/intro", "Onboarding"), "features/onboarding/OnboardingScreen.qml"),
     };
 }

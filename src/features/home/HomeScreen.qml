@@ -13,7 +13,7 @@ BaseScreen {
 
     function showConsentDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("TelemetryDialogContent.qml"), [
-            { text: I18n.tr("dont_allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
+            { text: I18n.tr("dont_allow"), style: "muted", onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
             { text: I18n.tr("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
         ])
     }
@@ -21,17 +21,9 @@ BaseScreen {
     HomeScreenModel {
         id: homeModel
         onOpenOnboarding: AppRouter.navigate("/intro")
-        onOpenAccount: AppRouter.navigate("/account")
+        // Signed out, the account road starts at the sign-in page.
+        onOpenAccount: AppRouter.navigate(AppSettingNotifier.userLoggedIn ? "/account" : "/sign-in-email")
         onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
-    }
-
-    // Settings changed elsewhere (the routing mode) show when the screen is on top again.
-    Connections {
-        target: AppRouter
-        function onDepthChanged() {
-            if (AppRouter.topRouteName === "Home")
-                homeModel.refreshSettings()
-        }
     }
 
     Component.onCompleted: Qt.callLater(homeModel.screenShown)
@@ -161,11 +153,17 @@ BaseScreen {
                         objectName: "home.routingMode"
                         width: parent.width
                         label: I18n.tr("routing_mode")
-                        value: I18n.tr(homeModel.routingModeKey)
+                        // Bound to the settings holder itself: a change from the tray, or a
+                        // refused change put back, shows at once.
+                        value: I18n.tr(AppSettingNotifier.smartRouting ? "smart_routing" : "full_tunnel")
                         leadingIcon: "assets/images/route.svg"
                         whenTapped: () => AppRouter.navigate("/smart-routing")
                         actions: [
-                            AppImage { path: "assets/images/arrow_forward.svg"; width: 20; height: 20 }
+                            AppIconButton {
+                                iconPath: "assets/images/arrow_forward.svg"
+                                accessibleName: I18n.tr("routing_mode")
+                                whenPressed: () => AppRouter.navigate("/smart-routing")
+                            }
                         ]
                     }
                 }

@@ -9,6 +9,8 @@ Item {
     required property HomeScreenModel home
     readonly property bool value: home.connected
     readonly property int status: VpnNotifier.status
+    // In a right-to-left language the switch is mirrored: "on" is towards the start of the line.
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     objectName: "vpn.switch." + home.statusName
     implicitWidth: 140
@@ -33,7 +35,7 @@ Item {
         anchors.fill: parent
         enabled: root.enabled
         onClicked: (mouse) => {
-            const position = mouse.x > width / 2
+            const position = root.mirrored ? mouse.x < width / 2 : mouse.x > width / 2
             if (position !== root.value)
                 root.home.switchMoved(position)
         }
@@ -46,7 +48,7 @@ Item {
         height: width
         radius: width / 2
         y: 10
-        x: root.value ? root.width - width - 10 : 10
+        x: root.value !== root.mirrored ? root.width - width - 10 : 10
         color: root.home.busy ? "transparent" : Theme.colors.actionToggleKnobBg
         Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutCirc } }
 

@@ -26,12 +26,13 @@ void HomeNotifier::setValue(Value value)
     emit changed();
 }
 
-void HomeNotifier::updateUserData(const UserResponse& user)
+void HomeNotifier::updateUserData(const UserResponse& user, bool autoSignIn)
 {
     setValue(Value::data(user));
     m_services->setEmail(QString::fromStdString(user.legacyuserdata().email()));
     m_services->saveUser(user);
-    signInKnownDevice();
+    if (autoSignIn)
+        signInKnownDevice();
 }
 
 void HomeNotifier::signInKnownDevice()

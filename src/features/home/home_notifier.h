@@ -31,8 +31,10 @@ public:
     bool isLoading() const { return m_value.isLoading(); }
     bool hasUser() const { return m_value.hasValue(); }
 
-    // Keeps, stores and uses a new account record.
-    void updateUserData(const UserResponse& user);
+    // Keeps, stores and uses a new account record. `autoSignIn` false skips the
+    // automatic sign-in of this device (after a sign-out or a deletion, which must not sign
+    // the user back in).
+    void updateUserData(const UserResponse& user, bool autoSignIn = true);
     // Asks the core for the record again and stores it; failures are only logged.
     QFuture<void> fetchUserData();
     // Fetches the record only when none is stored.

@@ -80,11 +80,6 @@ bool HomeScreenModel::isBusy() const { return m_vpn->isBusy(); }
 
 bool HomeScreenModel::isConnected() const { return m_vpn->isConnected(); }
 
-QString HomeScreenModel::routingModeKey() const
-{
-    return RoutingModeX::storedValue(m_settings.routingMode());
-}
-
 void HomeScreenModel::updateLocation()
 {
     m_location = locationTileInfo(m_selection->location());
@@ -98,15 +93,6 @@ void HomeScreenModel::screenShown()
         emit openOnboarding();
     }
     checkTelemetryDialog();
-}
-
-void HomeScreenModel::refreshSettings()
-{
-    const AppSetting now = m_services->settings();
-    if (now == m_settings)
-        return;
-    m_settings = now;
-    emit settingsChanged();
 }
 
 void HomeScreenModel::checkTelemetryDialog()
@@ -128,8 +114,11 @@ void HomeScreenModel::checkTelemetryDialog()
 
 void HomeScreenModel::showSnackBar(const QString& text)
 {
+    // A failure without a message for the user leaves nothing to show.
+    if (text.trimmed().isEmpty())
+        return;
     SnackBarExtensions::showSnackBar(text);
-    emit snackBar(text);
+    emit snackBar(DisplayText::bounded(text));
 }
 
 void HomeScreenModel::answerTelemetry(bool allowed) { m_services->updateAnonymousDataConsent(allowed); }
@@ -171,5 +160,5 @@ void HomeScreenModel::onStatusValue(const VPNStatusNotifier::Value&, const VPNSt
     if (!next.hasValue() || next.value().status != VPNStatus::error)
         return;
     const auto& error = next.value().error;
-    showSnackBar(error && !error->isEmpty() ? *error : i18n(QStringLiteral("error_while_vpn_connection")));
+    showSnackBar(error && !error->trimmed().isEmpty() ? *error : i18n(QStringLiteral("error_while_vpn_connection")));
 }

@@ -33,7 +33,8 @@ QString vpnStatusLabel(VPNStatus status);
 
 // What the home screen decides: the onboarding redirect, the one-time telemetry consent
 // dialog, the account entry, the connect switch with its error messages, and the texts of
-// the status, location and routing tiles. One lives as long as the screen.
+// the status and location tiles (the routing tile reads the settings holder). One lives as
+// long as the screen.
 class HomeScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,8 +49,6 @@ class HomeScreenModel : public QObject {
     Q_PROPERTY(QString locationCountryCode READ locationCountryCode NOTIFY locationChanged)
     Q_PROPERTY(QString locationSubtitle READ locationSubtitle NOTIFY locationChanged)
     Q_PROPERTY(bool locationAutomatic READ locationAutomatic NOTIFY locationChanged)
-    // The translation key of the stored routing mode.
-    Q_PROPERTY(QString routingModeKey READ routingModeKey NOTIFY settingsChanged)
 
 public:
     explicit HomeScreenModel(QObject* parent = nullptr);
@@ -66,12 +65,9 @@ public:
     QString locationCountryCode() const { return m_location.countryCode; }
     QString locationSubtitle() const { return m_location.subtitle; }
     bool locationAutomatic() const { return m_location.automatic; }
-    QString routingModeKey() const;
 
     // After the screen's first frame: the onboarding redirect and the consent check.
     Q_INVOKABLE void screenShown();
-    // Reads the settings again (when the screen shows again).
-    Q_INVOKABLE void refreshSettings();
     // The account entry: opens the account screen only when an account record is stored.
     Q_INVOKABLE void accountTapped();
     // The connect switch: a tap on the knob, or the user moving it to `position`.
@@ -83,7 +79,6 @@ public:
 signals:
     void statusChanged();
     void locationChanged();
-    void settingsChanged();
     void openOnboarding();
     void openAccount();
     void showTelemetryDialog();

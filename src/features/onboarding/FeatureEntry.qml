@@ -11,9 +11,13 @@ Item {
 
     implicitHeight: Math.max(image.y + image.height, texts.implicitHeight)
 
+    // Anchored rather than placed, so that a right-to-left layout mirrors the entry.
     AppImage {
         id: image
-        y: 5
+        objectName: "onboarding.feature.image"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.topMargin: 5
         path: root.imagePath
         useThemeColor: false
         width: 48
@@ -21,6 +25,7 @@ Item {
     }
     Column {
         id: texts
+        objectName: "onboarding.feature.texts"
         anchors.left: image.right
         anchors.leftMargin: 16
         anchors.right: parent.right

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQml.Models
 import Halvix
 
 // The introduction a new installation shows once: three slides, the last of which asks for
@@ -25,13 +24,7 @@ BaseScreen {
                 width: parent.width
                 leading: null
                 backgroundColor: Theme.colors.bgElevated
-                // The bar stretches its title to the free width; the logo keeps its own size.
-                title: Component {
-                    Item {
-                        implicitHeight: logo.height
-                        HalvixLogo { id: logo; anchors.centerIn: parent; color: Theme.colors.textPrimary }
-                    }
-                }
+                title: Component { HalvixLogo { color: Theme.colors.textPrimary } }
             }
             DividerSpace { width: parent.width }
         }
@@ -42,26 +35,67 @@ BaseScreen {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
 
-        ListView {
+        // The slides side by side, moved as one strip: the strip's place follows the slide
+        // index alone, so a resize or a change of writing direction never moves to another
+        // slide. In a right-to-left language the strip is mirrored, so the slides follow the
+        // reading direction and a swipe towards the start of the line shows the next one.
+        Item {
             id: carousel
             objectName: "onboarding.carousel"
+
+            // The slide shown; a swipe or the model's primary button changes it.
+            property int currentIndex: 0
+            // Where the strip stands, in slides: the index at rest, in between while it moves.
+            // A resize keeps it, so the same slide stays in view.
+            property real position: 0
+            readonly property bool mirrored: LayoutMirroring.enabled
+            // +1 when a drag to the right goes back (left to right), -1 when it goes on.
+            readonly property int backwards: mirrored ? -1 : 1
+
             anchors.top: parent.top
             anchors.bottom: controls.top
             width: parent.width
             clip: true
-            orientation: ListView.Horizontal
-            snapMode: ListView.SnapOneItem
-            highlightRangeMode: ListView.StrictlyEnforceRange
-            highlightMoveDuration: 300
-            boundsBehavior: Flickable.StopAtBounds
-            // Every slide stays built, so the mode cards follow the setting while out of view.
-            cacheBuffer: Math.max(0, width * intro.slideCount)
-            model: ObjectModel {
-                WelcomeSlide { width: carousel.width; height: carousel.height }
-                FeaturesSlide { width: carousel.width; height: carousel.height }
+            onCurrentIndexChanged: {
+                intro.currentIndex = currentIndex
+                position = currentIndex
+            }
+            Behavior on position {
+                enabled: !swipe.active
+                NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+            }
+
+            Row {
+                id: strip
+                x: -(carousel.mirrored ? intro.slideCount - 1 - carousel.position : carousel.position) * carousel.width
+                height: carousel.height
+
+                WelcomeSlide { objectName: "onboarding.slide.welcome"; width: carousel.width; height: carousel.height }
+                FeaturesSlide { objectName: "onboarding.slide.features"; width: carousel.width; height: carousel.height }
                 RoutingModeSlide { width: carousel.width; height: carousel.height; onboarding: intro }
             }
-            onCurrentIndexChanged: intro.currentIndex = currentIndex
+
+            DragHandler {
+                id: swipe
+                target: null
+                yAxis.enabled: false
+                onTranslationChanged: {
+                    if (!swipe.active || carousel.width <= 0)
+                        return
+                    // No pulling past the first or the last slide.
+                    const moved = carousel.currentIndex - carousel.backwards * swipe.translation.x / carousel.width
+                    carousel.position = Math.max(0, Math.min(intro.slideCount - 1, moved))
+                }
+                onActiveChanged: {
+                    if (swipe.active)
+                        return
+                    const step = carousel.position - carousel.currentIndex
+                    if (Math.abs(step) > 0.2)
+                        carousel.currentIndex += step > 0 ? 1 : -1
+                    else
+                        carousel.position = carousel.currentIndex
+                }
+            }
 
             PageDots {
                 anchors.bottom: parent.bottom

@@ -86,7 +86,9 @@ Rectangle {
         }
         AppText {
             width: parent.width
-            leftPadding: 38
+            // Under the title, past the radio mark, on whichever side the layout starts.
+            leftPadding: LayoutMirroring.enabled ? 0 : 38
+            rightPadding: LayoutMirroring.enabled ? 38 : 0
             text: root.description
             font: Theme.text.bodyMedium
             color: Theme.colors.textSecondary

@@ -1,7 +1,5 @@
 #include "features/setting/title_bar_brightness.h"
 
-#include "core/services/logging/logger.h"
-
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdint>
@@ -66,16 +64,17 @@ void apply(QWindow* window, bool dark)
 {
     if (!window)
         return;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) {
-        appLogger().debug(QStringLiteral("Title bar brightness is not supported on ")
-                          + QGuiApplication::platformName());
+    // Only an X11 window has the hint. Other platforms (Wayland, offscreen) may still answer
+    // the X11 interface without a display behind it: nothing to set there either.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    }
-    void* connection = x11->connection();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    void* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     const Xcb& xcb = Xcb::instance();
-    if (!connection || !xcb.usable())
-        throw Error("the X11 connection is not available");
+    if (!xcb.usable())
+        throw Error("the X11 client library is not available");
 
     static const char kName[] = "_GTK_THEME_VARIANT";
     XcbInternAtomReply* reply =

@@ -14,8 +14,9 @@ public:
 };
 
 // On X11 sets the window's _GTK_THEME_VARIANT property ("dark" or "light"), which the
-// desktop's window decorations follow. Elsewhere there is no such hint: logs and does nothing.
-// Does nothing for a null window. Throws Error when X11 cannot be reached.
+// desktop's window decorations follow. Elsewhere (Wayland, no window system) there is no
+// such hint and it quietly does nothing; so it does for a null window. Throws Error when
+// the X11 server refuses the property.
 void apply(QWindow* window, bool dark);
 
 } // namespace TitleBarBrightness

@@ -100,7 +100,13 @@ void QtTrayIcon::fill(QMenu* menu, const QList<TrayMenuItem>& items)
             if (QFileInfo(file).isFile())
                 action->setIcon(QIcon(file));
         }
-        connect(action, &QAction::triggered, this, [this, item] { emit itemChosen(item); });
+        connect(action, &QAction::triggered, this, [this, action, item] {
+            // A check mark shows the state, not the click: the state's change, if any,
+            // comes back through a rebuilt menu.
+            if (item.kind == TrayMenuItem::Kind::checkBox)
+                action->setChecked(item.checked);
+            emit itemChosen(item);
+        });
     }
 }
 

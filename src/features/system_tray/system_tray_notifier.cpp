@@ -61,6 +61,7 @@ void SystemTrayNotifier::setStatus()
 
 void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
+    locations = TrayMenu::numberRepeatedCities(locations);
     TrayMenu::sortTrayLocations(locations);
     m_state.locations = std::move(locations);
     scheduleUpdate();
@@ -135,10 +136,11 @@ void SystemTrayNotifier::updateTrayMenu()
 
 QFuture<void> SystemTrayNotifier::toggleVPN()
 {
-    // The result is not looked at: a failure is shown nowhere from the tray.
+    // The result is not looked at: a failure is shown nowhere from the tray. After an error
+    // the item reads "Connect" and starts a new attempt.
     if (m_state.status == VPNStatus::connected)
         return m_vpn->stopVPN().then([](const Result<QString>&) {});
-    if (m_state.status == VPNStatus::disconnected)
+    if (m_state.status == VPNStatus::disconnected || m_state.status == VPNStatus::error)
         return m_vpn->startVPN().then([](const Result<QString>&) {});
     return QtFuture::makeReadyFuture();
 }
@@ -181,6 +183,16 @@ void SystemTrayNotifier::choose(const TrayMenuItem& item)
                 appLogger().info(QStringLiteral("Connecting to ") + location.country + QStringLiteral(" - ") + location.city);
                 m_services->storeCatalogueChoice(location);
             });
+        return;
+    }
+    case TrayAction::privateServer: {
+        const QString name = m_state.selection ? m_state.selection->serverName.trimmed() : QString();
+        if (name.isEmpty())
+            return;
+        m_vpn->connectToServer(ServerLocationType::privateServer, name).then(this, [](const Result<QString>& result) {
+            if (!result)
+                appLogger().error(QStringLiteral("Failed to connect: ") + result.error().localizedErrorMessage);
+        });
         return;
     }
     case TrayAction::smartRouting:

@@ -38,7 +38,8 @@ public:
 
     // Rebuilds and installs menu, icon and tooltip (nothing once the tray is off).
     void updateTrayMenu();
-    // The menu's connect/disconnect item: stops when connected, starts when disconnected.
+    // The menu's connect/disconnect item: stops when connected, starts when disconnected
+    // or after an error; does nothing while the tunnel is on its way up or down.
     QFuture<void> toggleVPN();
     void onTrayIconMouseDown();
     void onTrayIconRightMouseDown();

@@ -2,7 +2,9 @@
 
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
+#include "features/vpn/server_selection/location_grouping.h"
 
+#include <QHash>
 #include <algorithm>
 #include <exception>
 
@@ -103,6 +105,30 @@ void sortTrayLocations(QList<TrayLocation>& locations)
     });
 }
 
+QList<TrayLocation> numberRepeatedCities(const QList<TrayLocation>& locations)
+{
+    std::vector<Location_> asCatalogue;
+    asCatalogue.reserve(size_t(locations.size()));
+    for (const TrayLocation& l : locations) {
+        Location_ location;
+        location.country = l.country;
+        location.countryCode = l.countryCode;
+        location.city = l.city;
+        location.tag = l.tag;
+        location.protocol = l.protocol;
+        asCatalogue.push_back(location);
+    }
+    QHash<QString, QString> numberedCity;
+    for (const CountryGroup& group : groupLocationsByCountry(asCatalogue)) {
+        for (const Location_& location : group.locations)
+            numberedCity.insert(location.tag, location.city);
+    }
+    QList<TrayLocation> numbered = locations;
+    for (TrayLocation& l : numbered)
+        l.city = numberedCity.value(l.tag, l.city);
+    return numbered;
+}
+
 QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath)
 {
     const bool connected = state.status == VPNStatus::connected;
@@ -124,11 +150,24 @@ QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QStrin
 
     if (!state.locations.isEmpty()) {
         const bool smartChecked = state.selection && isAutomatic(state.selection->serverType);
+        // A chosen location (catalogue or private) is marked by its name, as the selection
+        // screen marks the catalogue row whose tag it is.
+        const QString chosenName = state.selection && !smartChecked ? state.selection->serverName : QString();
+        const bool privateChosen = !chosenName.isEmpty()
+            && serverLocationTypeFromName(state.selection->serverType) == ServerLocationType::privateServer;
         QList<TrayMenuItem> locationItems;
         locationItems << checkBox(QStringLiteral("smart_location"), smartChecked, TrayAction::smartLocation);
+        if (privateChosen) {
+            TrayMenuItem item = plain(QStringLiteral("private_server"), chosenName, TrayAction::privateServer);
+            item.kind = TrayMenuItem::Kind::checkBox;
+            item.checked = true;
+            locationItems << item;
+        }
         locationItems << separator();
         for (const TrayLocation& l : state.locations) {
             TrayMenuItem item = plain(QStringLiteral("location_") + l.tag, locationLabel(l), TrayAction::catalogueLocation);
+            item.kind = TrayMenuItem::Kind::checkBox;
+            item.checked = !chosenName.isEmpty() && chosenName == l.tag;
             item.iconPath = flagPath ? flagPath(l.countryCode) : QString();
             item.location = l;
             locationItems << item;

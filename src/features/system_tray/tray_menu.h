@@ -19,9 +19,11 @@ struct TrayLocation {
     bool operator==(const TrayLocation&) const = default;
 };
 
-// The selected location as far as the tray's status line needs it.
+// The selected location as far as the tray's status line and its marks need it.
 struct TraySelection {
     QString serverType;
+    // A catalogue location's tag or a private server's name.
+    QString serverName;
     QString displayName;
     QString countryCode;
     // The location the automatic choice resolved to, when there is one.
@@ -31,7 +33,19 @@ struct TraySelection {
 };
 
 // What a click on a tray menu item does.
-enum class TrayAction { none, toggle, smartLocation, catalogueLocation, smartRouting, fullTunnel, joinServer, showWindow, quit };
+enum class TrayAction {
+    none,
+    toggle,
+    smartLocation,
+    catalogueLocation,
+    // Connects again to the selected private server.
+    privateServer,
+    smartRouting,
+    fullTunnel,
+    joinServer,
+    showWindow,
+    quit
+};
 
 struct TrayMenuItem {
     enum class Kind { plain, separator, checkBox, subMenu };
@@ -51,7 +65,7 @@ struct TrayMenuItem {
 // Everything the menu is drawn from.
 struct TrayMenuState {
     VPNStatus status = VPNStatus::disconnected;
-    // Already in the tray's order (sortTrayLocations).
+    // Already in the tray's order (sortTrayLocations), repeated cities numbered.
     QList<TrayLocation> locations;
     RoutingMode routingMode = RoutingMode::full;
     std::optional<TraySelection> selection;
@@ -68,8 +82,14 @@ QString currentLocationText(const std::optional<TraySelection>& selection);
 // By country, then by city, both in plain code-unit order (upper case before lower case).
 void sortTrayLocations(QList<TrayLocation>& locations);
 
+// Numbers the cities that occur more than once in a country as the selection screen does
+// ("Frankfurt - 1", "Frankfurt - 2"), so that their rows can be told apart.
+QList<TrayLocation> numberRepeatedCities(const QList<TrayLocation>& locations);
+
 // The whole menu, labels translated now. `flagPath` gives the flag image of a country
-// code, or "" when there is none.
+// code, or "" when there is none. The selected location is checked in the location
+// sub-menu: Smart Location, the catalogue row of its tag, or a row of its own for a
+// private server.
 QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath);
 
 // The tray icon image for a tunnel status.

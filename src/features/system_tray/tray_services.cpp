@@ -18,6 +18,7 @@ TraySelection traySelection(const ServerLocationEntity& location)
 {
     TraySelection s;
     s.serverType = location.serverType;
+    s.serverName = location.serverName;
     s.displayName = location.displayName;
     s.countryCode = location.countryCode;
     if (const std::optional<AutoLocationEntity> automatic = location.autoLocation()) {

@@ -335,8 +335,10 @@ private slots:
         QCOMPARE(state["smartRouting"], Json(true));
         QCOMPARE(state["splitTunnelItems"]["domain"], Json::array({"b.org"}));
         QCOMPARE(state["splitTunnelItems"]["packageName"], Json::array({"org.x.B"}));
-        const QStringList reports = QDir(f.env.appDirectory() + "/simcore/reports").entryList(QDir::Files);
+        const QStringList reports =
+            readTextFile(f.env.appDirectory() + "/simcore/issue-reports.jsonl").split('\n', Qt::SkipEmptyParts);
         QCOMPARE(reports.size(), 1);
+        QCOMPARE(Json::parse(reports[0].toStdString())["issueType"], Json("slow"));
     }
 
     void backgroundOperationsRunTogether()

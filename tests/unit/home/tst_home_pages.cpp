@@ -1,6 +1,7 @@
 // Loads the home and server selection pages with the real kit and checks what the user
 // and the end-to-end tests find on them, driven by fakes of the core.
 #include "core/common/service_locator.h"
+#include "core/localization/i18n.h"
 #include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/widgets/kit_setup.h"
@@ -127,6 +128,46 @@ private slots:
         QCOMPARE(router.entries().size(), entries);
         QVERIFY(settings->telemetryConsent());
         QCOMPARE(told, QList<bool>{true});
+    }
+
+    void logoKeepsItsSizeInTheMiddleOfTheBar()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        QQuickItem* logo = findItem(page, "halvixLogo.image");
+        QVERIFY(logo);
+        // The bar gives its title all the width between its buttons; the mark stays at its
+        // own size and proportions, centred on the page.
+        QCOMPARE(logo->width(), findItem(page, "halvixLogo")->implicitWidth());
+        QVERIFY(qAbs(logo->width() / logo->height() - 5.282) < 0.01);
+        const QRectF onPage = logo->mapRectToItem(qobject_cast<QQuickItem*>(page.get()),
+                                                  QRectF(0, 0, logo->width(), logo->height()));
+        QVERIFY2(qAbs(onPage.center().x() - 390 / 2.0) < 1, qPrintable(QString::number(onPage.center().x())));
+    }
+
+    void routingTileFollowsTheSettingsHolder()
+    {
+        // The core's answer to the change is held back, then refused.
+        auto dependencies = AppSettingNotifier::Dependencies::fromProgram();
+        PendingCall<Result<void>> answer;
+        dependencies.setRoutingMode = [&answer](bool) { return answer.start(); };
+        auto* settings = new AppSettingNotifier(dependencies);
+        StateContainer::instance().overrideWith(settings);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        QQuickItem* tile = findItem(page, "home.routingMode");
+        QVERIFY(tile);
+        QCOMPARE(tile->property("value").toString(), i18n("full_tunnel"));
+
+        // A change from elsewhere (the tray) shows at once, without any navigation.
+        settings->setRoutingMode(RoutingMode::smart);
+        QCOMPARE(tile->property("value").toString(), i18n("smart_routing"));
+        // The core refuses: the holder puts the old mode back and the tile follows.
+        answer.answer(Result<void>(std::unexpected(Failure{"refused", "refused"})));
+        settle();
+        QCOMPARE(tile->property("value").toString(), i18n("full_tunnel"));
     }
 
     void switchAnswersTapsOnTheKnobAndTheOtherHalf_data()

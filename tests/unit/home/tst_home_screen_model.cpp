@@ -115,8 +115,9 @@ private slots:
         HomeScreenModel model(f.home);
         QSignalSpy dialog(&model, &HomeScreenModel::showTelemetryDialog);
         f.flagsArrive(R"({"otel.metrics":true,"otel.traces":true})");
+        // The check reads the settings as they were when the screen was built.
         f.home->setting.successfulConnection = true;
-        model.refreshSettings();
+        emit StateContainer::instance().read<FeatureFlagNotifier>()->flagsChanged();
         QCOMPARE(dialog.count(), 0);
     }
 
@@ -173,15 +174,11 @@ private slots:
         Fixture f;
         HomeScreenModel model(f.home);
         QCOMPARE(model.statusLabel(), QStringLiteral("Disconnected"));
-        QCOMPARE(model.routingModeKey(), QStringLiteral("full_tunnel"));
         reportStatus(VPNStatus::error);
         QCOMPARE(model.statusLabel(), QStringLiteral("Error"));
         StateContainer::instance().read<ServerLocationNotifier>()->updateServerLocation(
             ServerLocationEntity("wg-ber-1", "halvixLocation"));
         QCOMPARE(model.locationLabel(), QStringLiteral("selected_location"));
-        f.home->setting.routingModeRaw = "smart_routing";
-        model.refreshSettings();
-        QCOMPARE(model.routingModeKey(), QStringLiteral("smart_routing"));
     }
 
     void switchActsByState_data()

@@ -1,3 +1,4 @@
+#include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
@@ -147,6 +148,47 @@ private slots:
         reportStatus(VPNStatus::disconnected);
         reportStatus(VPNStatus::connected);
         QCOMPARE(f.services->saves.size(), size_t(1));
+    }
+
+    void overlappingPicksStoreOnlyTheLatest_data()
+    {
+        // A pick is a catalogue tag, or "private:" and a server name; the second pick's call
+        // answers before the first one's.
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("closeScreenFirst");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("two locations") << kFrankfurt.tag << kParis.tag << false << kParis.tag;
+        QTest::newRow("location, then private server") << kFrankfurt.tag << "private:box" << false << "box";
+        QTest::newRow("private server, then location") << "private:box" << kParis.tag << false << kParis.tag;
+        QTest::newRow("private server, screen closed") << kFrankfurt.tag << "private:box" << true << "box";
+    }
+
+    void overlappingPicksStoreOnlyTheLatest()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, closeScreenFirst);
+        QFETCH(QString, stored);
+        Fixture f;
+        reportStatus(VPNStatus::connected);
+        f.services->servers = {privateServer("box", true)};
+        f.model->reloadPrivateServers();
+        const auto pick = [&f](const QString& what) {
+            if (what.startsWith(QLatin1String("private:")))
+                f.model->pickPrivateServer(what.mid(8), true);
+            else
+                f.model->pickLocation(what);
+        };
+        pick(first);
+        pick(second);
+        if (closeScreenFirst)
+            f.model.reset();
+        f.answerConnect(1);
+        f.answerConnect(0);
+
+        QCOMPARE(f.selection()->location().serverName, stored);
+        QVERIFY(!BusyOverlayService::instance().isVisible());
     }
 
     void repeatedCityIsStoredAsListed()

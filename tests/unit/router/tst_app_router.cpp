@@ -55,8 +55,7 @@ private slots:
         router.pushPath(RouteTable::byName("DownloadLinks")->path);
         router.pushPath("/report-issue");
         QCOMPARE(kinds(router), (QStringList{"Home", "DownloadLinks", "DownloadLinks", "ReportIssue"}));
-        QCOMPARE(router.entries().back().properties.value("routeArgs").toMap(),
-                 (QVariantMap{{"description", QVariant()}, {"type", QVariant()}}));
+        QCOMPARE(router.entries().back().properties, (QVariantMap{{"description", QVariant()}, {"type", QVariant()}}));
     }
 
     void pushFutureCompletesWithTheResultOnPop()

@@ -145,9 +145,8 @@ private slots:
     {
         QObject owner;
         const PageSource create = RouteTable::pageFor(routes::CreatePassword("a@b.c", AuthFlow::signUp, "123456"), &owner);
-        QCOMPARE(create.properties.value("routeName").toString(), QString("CreatePassword"));
-        const QVariantMap args = create.properties.value("routeArgs").toMap();
-        QCOMPARE(args.keys(), (QStringList{"code", "email"}));
+        // The page gets only the address and the code.
+        QCOMPARE(create.properties.keys(), (QStringList{"code", "email"}));
 
         QString chosen;
         const PageSource location = RouteTable::pageFor(

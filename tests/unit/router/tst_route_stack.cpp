@@ -4,6 +4,7 @@
 #include "core/router/censored_dialog.h"
 #include "core/localization/i18n.h"
 #include "core/widgets/kit_setup.h"
+#include "features/vpn/vpn_status_notifier.h"
 #include "support/test_support.h"
 
 #include <QQmlComponent>
@@ -49,8 +50,8 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); });
-        // The stack's mechanics are tested under a page that is still a plain one; the home
-        // page is a full screen with holders of its own.
+        // The stack's mechanics are tested under the support page, which has no state holder
+        // of its own; the home page is a full screen with holders of its own.
         router().resetTo({routes::Support()});
         m_view = std::make_unique<QQuickView>();
         installKit(*m_view->engine());
@@ -60,7 +61,7 @@ private slots:
         QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QTRY_VERIFY(shown("routePlaceholder_Support"));
+        QTRY_VERIFY(shown("support.screen"));
     }
     void cleanup()
     {
@@ -70,7 +71,7 @@ private slots:
 
     void okClosesOnlyTheDialog()
     {
-        router().push(routes::Account());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         AppDialog::errorDialog(router(), "Title", "<b>not markup</b>");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -78,9 +79,9 @@ private slots:
         tapAt(ok);
         tapAt(ok); // a second tap lands on the page, not on a route
         QTRY_VERIFY(!shown("appAlertDialog"));
-        QCOMPARE(router().topRouteName(), QString("Account"));
+        QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
 
         // A tap outside does not close it; its own action runs instead of a pop.
         int pressed = 0;
@@ -97,13 +98,15 @@ private slots:
         QList<int> pressed;
         const int id = AppDialog::customDialog(
             router(), {QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"), {{"routeName", "body"}}},
-            {{"first", [&](int) { pressed << 0; }}, {"second", [&](int entry) {
+            {{"first", [&](int) { pressed << 0; }, DialogAction::Style::muted}, {"second", [&](int entry) {
                   pressed << 1;
                   router().closeEntry(entry);
               }}});
         QTRY_VERIFY(shown("appCustomDialog"));
         QVERIFY(shown("routePlaceholder_body"));
         QCOMPARE(shown("dialogAction0")->property("text").toString(), QString("first"));
+        // Each button has its own look: the muted one does not take the link colour.
+        QVERIFY(shown("dialogAction0")->property("color") != shown("dialogAction1")->property("color"));
         QTRY_VERIFY(shown("dialogAction0")->x() < shown("dialogAction1")->x());
         tap(shown("dialogAction0"));
         tap(shown("dialogAction1"));
@@ -137,7 +140,7 @@ private slots:
 
     void censoredDialogClosesWhenConnected()
     {
-        auto failing = [] { return QtFuture::makeReadyFuture(Result<void>(fail("boom", "Could not connect"))); };
+        auto failing = [] { return QtFuture::makeReadyFuture(Result<QString>(fail("boom", "Could not connect"))); };
         CensoredDialog* dialog = CensoredDialog::show(router(), failing);
         QSignalSpy snack(dialog, &CensoredDialog::snackBarRequested);
         QTRY_VERIFY(shown("censoredDialog"));
@@ -146,23 +149,30 @@ private slots:
         QCOMPARE(snack.first().first().toString(), QString("Could not connect"));
         QTRY_VERIFY(!shown("censoredDialog"));
 
-        // Started: stays open until the tunnel reports connected, from wherever it connects.
+        // Started: stays open until the status stream reports connected, from wherever the
+        // tunnel connects; a stream error in between keeps the last known status.
         int starts = 0;
-        dialog = CensoredDialog::show(router(), [&] {
-            ++starts;
-            return QtFuture::makeReadyFuture(Result<void>());
-        });
+        VPNStatusNotifier statuses(nullptr);
+        dialog = CensoredDialog::show(
+            router(),
+            [&] {
+                ++starts;
+                return QtFuture::makeReadyFuture(Result<QString>(QString()));
+            },
+            &statuses);
         QFuture<QVariant> closed = dialog->closed();
         QTRY_VERIFY(shown("censoredDialog"));
         tap(shown("dialogAction1"));
         QCOMPARE(starts, 1);
+        statuses.onStatus(HalvixStatus{VPNStatus::connecting, {}});
+        statuses.onStreamError(QStringLiteral("unreadable message"));
         QTest::qWait(50);
         QVERIFY(shown("censoredDialog"));
-        dialog->setTunnelConnected(false);
         QVERIFY(!closed.isFinished());
-        dialog->setTunnelConnected(true);
+        statuses.onStatus(HalvixStatus{VPNStatus::connected, {}});
         QVERIFY(closed.isFinished());
         QTRY_VERIFY(!shown("censoredDialog"));
+        statuses.onStreamError(QStringLiteral("after closing")); // no dialog to reach any more
 
         // A tap outside closes it, as "continue_without_vpn" does.
         closed = CensoredDialog::show(router(), {})->closed();
@@ -176,13 +186,13 @@ private slots:
     {
         auto* stack = find("routeStackView");
         router().push(routes::Setting());
-        QTRY_VERIFY(shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(shown("setting.screen"));
         QQuickItem* page = stack->property("currentItem").value<QQuickItem*>();
         QTRY_VERIFY(page->x() < -1);
         QTRY_COMPARE(page->x(), 0.0);
         router().pop();
         QTRY_VERIFY(page->x() < -1);
-        QTRY_VERIFY(!shown("routePlaceholder_Setting"));
+        QTRY_VERIFY(!shown("setting.screen"));
 
         router().push(routes::Logs());
         page = stack->property("currentItem").value<QQuickItem*>();
@@ -237,7 +247,7 @@ private slots:
 
     void pageAboveADialogAndResetMirror()
     {
-        router().push(routes::Account());
+        router().push(routes::SplitTunnelingInfo());
         settle();
         const int dialog = AppDialog::errorDialog(router(), "T", "C");
         QTRY_VERIFY(shown("appAlertDialog"));
@@ -247,12 +257,12 @@ private slots:
         router().closeEntry(dialog);
         router().pop();
         settle();
-        QVERIFY(shown("routePlaceholder_Account"));
+        QVERIFY(shown("splitTunnelingInfo.screen"));
         QVERIFY(!shown("appAlertDialog"));
 
         AppDialog::errorDialog(router(), "T", "C");
         router().resetTo({routes::Support(), routes::ReportIssue("#abc")});
-        QTRY_VERIFY(shown("routePlaceholder_ReportIssue"));
+        QTRY_VERIFY(shown("reportIssue.screen"));
         QTRY_VERIFY(!find("appAlertDialog"));
         QCOMPARE(find("routeStackView")->property("depth").toInt(), 2);
     }

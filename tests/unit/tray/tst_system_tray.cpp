@@ -94,7 +94,9 @@ private slots:
         QTest::newRow("toggle while connected stops") << S::connected << "toggle" << QStringList{"stop"} << QStringList{};
         QTest::newRow("toggle while disconnected starts on the saved location")
             << S::disconnected << "toggle" << QStringList{"connect privateServer Home"} << QStringList{};
-        QTest::newRow("toggle in error does nothing") << S::error << "toggle" << QStringList{} << QStringList{};
+        QTest::newRow("toggle in error starts a new attempt")
+            << S::error << "toggle" << QStringList{"connect privateServer Home"} << QStringList{};
+        QTest::newRow("toggle while connecting does nothing") << S::connecting << "toggle" << QStringList{} << QStringList{};
         QTest::newRow("smart location stores, then starts on the automatic location")
             << S::disconnected << "smart_location" << QStringList{"start"} << QStringList{"smart location stored"};
         QTest::newRow("catalogue location connects, then stores")
@@ -102,6 +104,8 @@ private slots:
         QTest::newRow("smart routing") << S::disconnected << "smart_routing" << QStringList{} << QStringList{"routing smart"};
         QTest::newRow("full tunnel") << S::disconnected << "full_tunnel" << QStringList{} << QStringList{"routing full"};
         QTest::newRow("join server") << S::disconnected << "join_server" << QStringList{} << QStringList{"join page"};
+        QTest::newRow("the selected private server connects again")
+            << S::connected << "private_server" << QStringList{"connect privateServer Home"} << QStringList{};
     }
 
     void clicks()
@@ -113,6 +117,10 @@ private slots:
         TestEnvironment env;
         TrayFixture f;
         f.tunnel.calls->saved = {QStringLiteral("privateServer"), QStringLiteral("Home")};
+        TraySelection home;
+        home.serverType = QStringLiteral("privateServer");
+        home.serverName = QStringLiteral(" Home ");
+        f.services->seedSelection = home;
         f.make();
         f.tunnel.post(status);
         f.tray->setCatalogue({berlin()});

@@ -44,10 +44,12 @@ QList<TrayLocation> catalogue()
             {QStringLiteral("Germany"), QStringLiteral("DE"), QStringLiteral("Berlin"), QStringLiteral("de-ber"), QStringLiteral("de")}};
 }
 
-TraySelection selection(const QString& type, const QString& name = {}, const QString& code = {})
+TraySelection selection(const QString& type, const QString& name = {}, const QString& code = {},
+                        const QString& serverName = {})
 {
     TraySelection s;
     s.serverType = type;
+    s.serverName = serverName;
     s.displayName = name;
     s.countryCode = code;
     return s;
@@ -113,9 +115,21 @@ private slots:
         QTest::newRow("unknown type counts as automatic")
             << S::error << catalogue() << std::optional(selection(QStringLiteral("moonbase"))) << RoutingMode::full
             << QStringLiteral("- status_label! - toggle - select_location(smart_location* %1) routing_mode(smart_routing full_tunnel*)").arg(locations) + kTail;
-        QTest::newRow("private server selected")
-            << S::disconnected << catalogue() << std::optional(selection(QStringLiteral("privateServer"), QStringLiteral("Home"))) << RoutingMode::full
-            << QStringLiteral("- status_label! - toggle - select_location(smart_location %1) routing_mode(smart_routing full_tunnel*)").arg(locations) + kTail;
+        QTest::newRow("selected catalogue location is checked")
+            << S::connected << catalogue()
+            << std::optional(selection(QStringLiteral("halvixLocation"), QStringLiteral("Germany - Berlin"), QStringLiteral("de"), QStringLiteral("de-ber")))
+            << RoutingMode::full
+            << QStringLiteral("- status_label! current_location! - toggle - select_location(smart_location - location_fr-par location_de-ber*) routing_mode(smart_routing full_tunnel*)") + kTail;
+        QTest::newRow("selected private server has a checked row")
+            << S::disconnected << catalogue()
+            << std::optional(selection(QStringLiteral("privateServer"), QStringLiteral("DE-Frankfurt"), QStringLiteral("de"), QStringLiteral("Home")))
+            << RoutingMode::full
+            << QStringLiteral("- status_label! - toggle - select_location(smart_location private_server* %1) routing_mode(smart_routing full_tunnel*)").arg(locations) + kTail;
+        QTest::newRow("private server named like a catalogue tag checks that row too")
+            << S::disconnected << catalogue()
+            << std::optional(selection(QStringLiteral("privateServer"), QStringLiteral("Paris box"), QStringLiteral("fr"), QStringLiteral("fr-par")))
+            << RoutingMode::full
+            << QStringLiteral("- status_label! - toggle - select_location(smart_location private_server* - location_fr-par* location_de-ber) routing_mode(smart_routing full_tunnel*)") + kTail;
     }
 
     void menuFollowsStatusCatalogueAndSelection()
@@ -159,6 +173,21 @@ private slots:
         QCOMPARE(find(inError, QStringLiteral("status_label"))->label, i18n(QStringLiteral("status_off")));
         QCOMPARE(TrayMenu::iconPath(VPNStatus::connected), QStringLiteral("assets/images/tray_dark_connected.png"));
         QCOMPARE(TrayMenu::iconPath(VPNStatus::error), QStringLiteral("assets/images/tray_dark_disconnected.png"));
+    }
+
+    void repeatedCitiesAreNumberedAsOnTheSelectionScreen()
+    {
+        TestEnvironment env;
+        QList<TrayLocation> l{{QStringLiteral("Germany"), QStringLiteral("DE"), QStringLiteral("Frankfurt"), QStringLiteral("wg-fra"), {}},
+                              {QStringLiteral("France"), QStringLiteral("FR"), QStringLiteral("Paris"), QStringLiteral("fr-par"), {}},
+                              {QStringLiteral("Germany"), QStringLiteral("DE"), QStringLiteral("Frankfurt"), QStringLiteral("vl-fra"), {}}};
+        l = TrayMenu::numberRepeatedCities(l);
+        TrayMenu::sortTrayLocations(l);
+        const TrayMenuState state{VPNStatus::disconnected, l, RoutingMode::full, std::nullopt};
+        const QList<TrayMenuItem> items = TrayMenu::build(state, {});
+        QCOMPARE(find(items, QStringLiteral("location_wg-fra"))->label, QStringLiteral("Germany - Frankfurt - 1"));
+        QCOMPARE(find(items, QStringLiteral("location_vl-fra"))->label, QStringLiteral("Germany - Frankfurt - 2"));
+        QCOMPARE(find(items, QStringLiteral("location_fr-par"))->label, QStringLiteral("France - Paris"));
     }
 
     void flagEmoji_data()

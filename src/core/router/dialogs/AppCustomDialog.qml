@@ -12,6 +12,8 @@ Item {
     property Component contentComponent
     property var contentProperties: ({})
     property var actionTexts: []
+    // One per button: "link" (the link colour) or "muted" (the disabled-text colour).
+    property var actionStyles: []
 
     DialogBarrier { entryId: root.entryId }
 
@@ -50,6 +52,8 @@ Item {
                     objectName: "dialogAction" + (root.actionTexts.length - 1 - index)
                     maxWidth: dialogBox.width - 32
                     text: modelData
+                    color: root.actionStyles[root.actionTexts.length - 1 - index] === "muted"
+                           ? Theme.colors.textDisabled : Theme.colors.textLink
                     whenPressed: () => AppRouter.runAction(root.entryId, root.actionTexts.length - 1 - index)
                 }
             }

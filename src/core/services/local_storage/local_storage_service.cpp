@@ -284,8 +284,9 @@ QList<PrivateServerEntity> LocalStorageService::getPrivateServer()
 QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& server)
 {
     const uint64_t storeId = store().id();
-    runStep(&m_workers, [storeId, server = server]() mutable { Box<PrivateServerEntity>(Store::attach(storeId)).put(server); });
-    return QtFuture::makeReadyFuture();
+    // Returns at once; the future tells a caller who wants to know whether the row was written.
+    return runStep(&m_workers,
+                   [storeId, server = server]() mutable { Box<PrivateServerEntity>(Store::attach(storeId)).put(server); });
 }
 
 QFuture<void> LocalStorageService::deletePrivateServer(const QString& name)

@@ -78,7 +78,8 @@ public:
     void saveUser(UserResponseEntity user);
 
     QList<PrivateServerEntity> getPrivateServer();
-    // Puts the server on a background worker; returns at once and observes nothing.
+    // Puts the server on a background worker and returns at once; the future completes when
+    // the row is written, or fails with the store's error.
     QFuture<void> savePrivateServer(const PrivateServerEntity& server);
     // Removes the first server named exactly `name`; fails when there is none.
     QFuture<void> deletePrivateServer(const QString& name);

@@ -11,6 +11,9 @@
 #include "core/utils/location_parsing.h"
 #include "features/vpn/vpn_notifier.h"
 
+#include <QPointer>
+#include <utility>
+
 namespace {
 
 const QString kSmartLocationName = QStringLiteral("Smart Location");
@@ -108,8 +111,11 @@ void ServerSelectionModel::rebuildCatalogue()
 
 void ServerSelectionModel::showSnackBar(const QString& text)
 {
+    // A failure without a message for the user leaves nothing to show.
+    if (text.trimmed().isEmpty())
+        return;
     SnackBarExtensions::showSnackBar(text);
-    emit snackBar(text);
+    emit snackBar(DisplayText::bounded(text));
 }
 
 void ServerSelectionModel::reloadPrivateServers()
@@ -142,10 +148,22 @@ const PrivateServerEntity* ServerSelectionModel::privateServer(const QString& se
     return nullptr;
 }
 
+quint64 ServerSelectionModel::newPick()
+{
+    // Only the latest pick may become the selection: an earlier one still waiting for the
+    // core or for the tunnel is dropped now, whatever it answers later.
+    m_pending.reset();
+    return ++m_pickSequence;
+}
+
+bool ServerSelectionModel::isLatest(quint64 sequence) const { return sequence == m_pickSequence; }
+
 void ServerSelectionModel::pickSmartLocation()
 {
-    const quint64 sequence = ++m_pickSequence;
+    const quint64 sequence = newPick();
     m_vpn->startVPN(true).then(this, [this, sequence](const Result<QString>& result) {
+        if (!isLatest(sequence))
+            return;
         if (!result) {
             showSnackBar(result.error().localizedErrorMessage);
             return;
@@ -158,7 +176,6 @@ void ServerSelectionModel::pickSmartLocation()
             automatic.displayName = i18n(QStringLiteral("fastest_server"));
         ServerLocationEntity::Options options;
         options.autoLocationParam = automatic;
-        dropPendingOlderThan(sequence);
         m_selection->updateServerLocation(
             ServerLocationEntity(kSmartLocationName, enumName(ServerLocationType::autoLocation), options));
         emit popToRoot();
@@ -171,20 +188,20 @@ void ServerSelectionModel::pickLocation(const QString& tag)
     if (it == m_locationsByTag.constEnd())
         return;
     const Location_ location = *it;
-    const quint64 sequence = ++m_pickSequence;
+    const quint64 sequence = newPick();
     m_vpn->connectToServer(ServerLocationType::halvixLocation, location.tag)
         .then(this, [this, location, sequence](const Result<QString>& result) {
+            if (!isLatest(sequence))
+                return;
             if (!result) {
                 showSnackBar(result.error().localizedErrorMessage);
                 return;
             }
             if (m_vpn->isConnected()) {
-                storeLocation(location, sequence);
+                storeLocation(location);
                 return;
             }
-            // Wait for the tunnel; a newer waiting pick is never replaced by an older one.
-            if (!m_pending || m_pending->sequence < sequence)
-                m_pending = PendingPick{location, sequence};
+            m_pending = PendingPick{location, sequence};
         });
 }
 
@@ -192,22 +209,15 @@ void ServerSelectionModel::onStatusValue(const VPNStatusNotifier::Value&, const 
 {
     if (!m_pending || !next.hasValue() || next.value().status != VPNStatus::connected)
         return;
-    const PendingPick pick = *m_pending;
-    m_pending.reset();
-    storeLocation(pick.location, pick.sequence);
+    const PendingPick pick = *std::exchange(m_pending, std::nullopt);
+    if (isLatest(pick.sequence))
+        storeLocation(pick.location);
 }
 
-void ServerSelectionModel::storeLocation(const Location_& location, quint64 sequence)
+void ServerSelectionModel::storeLocation(const Location_& location)
 {
-    dropPendingOlderThan(sequence);
     m_selection->updateServerLocation(m_services->savedLocation().halvixLocation(location));
     emit popToRoot();
-}
-
-void ServerSelectionModel::dropPendingOlderThan(quint64 sequence)
-{
-    if (m_pending && m_pending->sequence < sequence)
-        m_pending.reset();
 }
 
 void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joined)
@@ -221,7 +231,7 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
         showSnackBar(i18n(QStringLiteral("server_already_selected")));
         return;
     }
-    const quint64 sequence = ++m_pickSequence;
+    const quint64 sequence = newPick();
     DialogExtensions::showLoadingDialog();
     emit loadingChanged(true);
 
@@ -230,19 +240,26 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
     options.city = server.serverLocationName;
     options.countryCode = server.serverCountryCode;
     options.protocol = server.protocol;
-    dropPendingOlderThan(sequence);
     m_selection->updateServerLocation(
         ServerLocationEntity(server.serverName, enumName(ServerLocationType::privateServer), options));
 
+    // The overlay covers the whole window, so it must go when the core answers even if the
+    // screen has been closed meanwhile: the continuation runs in the tunnel holder, which
+    // lives for the whole run, and reaches the screen only while it exists.
+    QPointer<ServerSelectionModel> self(this);
     m_vpn->connectToServer(ServerLocationType::privateServer, server.serverName.trimmed())
-        .then(this, [this](const Result<QString>& result) {
+        .then(m_vpn, [self, sequence](const Result<QString>& result) {
             DialogExtensions::hideLoadingDialog();
-            emit loadingChanged(false);
+            if (!self)
+                return;
+            emit self->loadingChanged(false);
+            if (!self->isLatest(sequence))
+                return;
             if (!result) {
-                showSnackBar(result.error().localizedErrorMessage);
+                self->showSnackBar(result.error().localizedErrorMessage);
                 return;
             }
-            showSnackBar(i18n(QStringLiteral("connected_to_private_server")));
-            emit popToRoot();
+            self->showSnackBar(i18n(QStringLiteral("connected_to_private_server")));
+            emit self->popToRoot();
         });
 }

@@ -67,11 +67,13 @@ public:
     // Starts the tunnel on the automatic location and stores Smart Location.
     Q_INVOKABLE void pickSmartLocation();
     // Connects to the catalogue location with this tag. The pick is stored once the tunnel
-    // is connected; while it is not, only the latest such pick waits and is stored once.
+    // is connected; while it is not, it waits for "connected" and is stored once.
     Q_INVOKABLE void pickLocation(const QString& tag);
-    // Stores the private server as the selection, then connects to it. Tapping one's own
-    // server that is already selected only says so.
+    // Stores the private server as the selection, then connects to it under the busy
+    // overlay. Tapping one's own server that is already selected only says so.
     Q_INVOKABLE void pickPrivateServer(const QString& serverName, bool joined);
+    // Of picks that overlap, only the latest is stored or returns to the home screen; an
+    // earlier one's late answer (success or failure) changes nothing but the overlay.
 
 signals:
     void catalogueChanged();
@@ -92,12 +94,13 @@ private:
     };
 
     void rebuildCatalogue();
-    void storeLocation(const Location_& location, quint64 sequence);
+    // Starts a pick: earlier picks lose their claim to the selection.
+    quint64 newPick();
+    bool isLatest(quint64 sequence) const;
+    void storeLocation(const Location_& location);
     void onStatusValue(const VPNStatusNotifier::Value& previous, const VPNStatusNotifier::Value& next);
     QVariantList serverRows(bool joined) const;
     const PrivateServerEntity* privateServer(const QString& serverName, bool joined) const;
-    // A newer pick that completes drops an older one that still waits.
-    void dropPendingOlderThan(quint64 sequence);
 
     std::shared_ptr<LocationServices> m_services;
     VpnNotifier* m_vpn;

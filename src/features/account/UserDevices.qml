@@ -1,0 +1,40 @@
+import QtQuick
+import Halvix
+
+// The account's devices; every row but this installation's own can be removed.
+AppCard {
+    id: root
+    required property AuthFlowModel flow
+
+    objectName: "account.devices"
+    visible: root.flow.hasRecord && root.flow.devices.length > 0
+
+    Column {
+        width: parent.width
+        Repeater {
+            model: root.flow.devices
+            Column {
+                id: row
+                required property var modelData
+                required property int index
+                width: parent.width
+                DividerSpace { width: parent.width; visible: row.index > 0 }
+                AppTile {
+                    objectName: "account.device." + row.index
+                    width: parent.width
+                    label: row.modelData.name
+                    trailing: row.modelData.removable ? removeButton : null
+                    Component {
+                        id: removeButton
+                        AppTextButton {
+                            objectName: "account.removeDevice." + row.index
+                            label: I18n.tr("remove")
+                            underline: false
+                            whenPressed: () => root.flow.removeDevice(row.modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import Halvix
+
+// The address for a new account, or the new address of an e-mail change; a code is sent to it.
+BaseScreen {
+    id: screen
+    objectName: "addEmail.screen"
+
+    property string authFlow: "signUp"
+    property var password
+    property string address: flow.registered ? flow.registeredEmail : ""
+
+    readonly property bool changeEmail: screen.authFlow === "changeEmail"
+
+    AuthFlowModel {
+        id: flow
+        authFlow: screen.authFlow
+        password: screen.password ?? ""
+        hasPassword: screen.password !== undefined && screen.password !== null
+    }
+
+    EnterKeyShortcut {
+        anchors.fill: parent
+        onEntered: flow.enterAddEmail(screen.address)
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.implicitHeight
+            clip: true
+
+            Column {
+                id: column
+                width: parent.width
+                spacing: 16
+                topPadding: 24
+
+                AppText {
+                    width: parent.width
+                    text: I18n.tr(screen.changeEmail ? "enter_new_email" : "add_your_email")
+                    font: Theme.text.headingMedium
+                }
+                AppTextField {
+                    objectName: "addEmail.email"
+                    width: parent.width
+                    label: I18n.tr("email")
+                    hintText: "name@example.com"
+                    prefixIcon: "assets/images/email.svg"
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    autofocus: !flow.registered
+                    enabled: !flow.registered
+                    text: screen.address
+                    autovalidateMode: "always"
+                    validator: (t) => AccountForms.emailError(t)
+                    whenChanged: (t) => screen.address = t
+                    whenSubmitted: (t) => flow.enterAddEmail(t)
+                }
+                AppText {
+                    width: parent.width
+                    text: I18n.tr(screen.changeEmail ? "change_email_message" : "add_your_email_message")
+                    font: Theme.text.bodyMedium
+                    color: Theme.colors.textSecondary
+                }
+                PrimaryButton {
+                    objectName: "addEmail.continue"
+                    width: parent.width
+                    label: I18n.tr("continue")
+                    enabled: AccountForms.isValidEmail(screen.address)
+                    whenPressed: () => flow.addEmailContinue(screen.address)
+                }
+            }
+        }
+    }
+}

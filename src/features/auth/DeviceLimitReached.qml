@@ -1,0 +1,82 @@
+import QtQuick
+import Halvix
+
+// The account has its full number of devices: pick one to remove, then the sign-in repeats.
+BaseScreen {
+    id: screen
+    objectName: "deviceLimit.screen"
+
+    property var devices: []
+    property string selectedId
+
+    AuthFlowModel { id: flow }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight
+        clip: true
+
+        Column {
+            id: column
+            width: parent.width
+            spacing: 16
+            topPadding: 24
+
+            AppText {
+                width: parent.width
+                text: I18n.tr("device_limit_reached")
+                font: Theme.text.headingMedium
+            }
+            AppText {
+                width: parent.width
+                text: I18n.tr("device_limit_reached_message")
+                font: Theme.text.bodyMedium
+                color: Theme.colors.textSecondary
+            }
+            SectionLabel { text: I18n.tr("your_devices") }
+            AppCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    Repeater {
+                        model: screen.devices
+                        Column {
+                            id: deviceRow
+                            required property var modelData
+                            required property int index
+                            width: parent.width
+                            DividerSpace { width: parent.width; visible: deviceRow.index > 0 }
+                            AppTile {
+                                objectName: "deviceLimit.device." + deviceRow.index
+                                width: parent.width
+                                label: deviceRow.modelData.name
+                                selected: screen.selectedId === deviceRow.modelData.id
+                                whenPressed: () => screen.selectedId = deviceRow.modelData.id
+                                trailing: Component {
+                                    AppRadioButton {
+                                        value: deviceRow.modelData.id
+                                        groupValue: screen.selectedId
+                                        whenChanged: (v) => screen.selectedId = v
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            PrimaryButton {
+                objectName: "deviceLimit.remove"
+                width: parent.width
+                label: I18n.tr("remove_device_and_sign_in")
+                enabled: screen.selectedId.length > 0
+                whenPressed: () => flow.removeDeviceAndLogin(screen.selectedId)
+            }
+            AppTextButton {
+                objectName: "deviceLimit.cancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: I18n.tr("cancel_sign_in")
+                whenPressed: () => flow.cancelSignIn()
+            }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Halvix
+
+// A password field with the lock icon and an eye button that shows or hides the text.
+AppTextField {
+    id: root
+    property bool hidden: true
+    property var whenToggled: null
+
+    width: parent ? parent.width : 358
+    prefixIcon: "assets/images/lock.svg"
+    obscureText: root.hidden
+    autocorrect: false
+    enableSuggestions: false
+    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase
+    suffixIcon: Component {
+        AppIconButton {
+            objectName: "passwordEye"
+            implicitWidth: 24
+            implicitHeight: 24
+            leftPadding: 0
+            rightPadding: 0
+            topPadding: 0
+            bottomPadding: 0
+            iconPath: root.hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
+            accessibleName: I18n.tr(root.hidden ? "show_password" : "hide_password")
+            whenPressed: () => {
+                if (typeof root.whenToggled === "function")
+                    root.whenToggled()
+                else
+                    root.hidden = !root.hidden
+            }
+        }
+    }
+}

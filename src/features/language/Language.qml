@@ -1,0 +1,66 @@
+import QtQuick
+import Halvix
+
+// The 19 languages by their own names. A choice is stored at once and every open page is
+// drawn again in it; the page then closes.
+BaseScreen {
+    id: screen
+
+    objectName: "language.screen"
+    title: I18n.tr("language")
+    padded: false
+
+    LanguageModel {
+        id: languages
+        onCloseRequested: {
+            if (AppRouter.depth > 1 && AppRouter.topRouteName === "Language")
+                AppRouter.pop()
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 16
+        contentHeight: card.height + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        AppCard {
+            id: card
+            width: flick.width
+            height: rows.height
+            Column {
+                id: rows
+                width: parent.width
+                Repeater {
+                    model: languages
+                    Column {
+                        id: languageRow
+                        required property string code
+                        required property string name
+                        required property bool selected
+                        width: rows.width
+                        MenuEntry {
+                            objectName: "language." + languageRow.code
+                            minHeight: 56
+                            label: languageRow.name
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checked: languageRow.selected
+                            trailing: Component {
+                                AppRadioButton {
+                                    value: true
+                                    groupValue: languageRow.selected
+                                    Accessible.name: languageRow.name
+                                    whenChanged: () => languages.choose(languageRow.code)
+                                }
+                            }
+                            whenPressed: () => languages.choose(languageRow.code)
+                        }
+                        DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import Halvix
+
+// The core's log as it is written: keyed lines coloured by level and service, the view kept
+// at the end while the user stays near it, and the log file shared from the app bar.
+BaseScreen {
+    id: screen
+
+    objectName: "logs.screen"
+
+    DiagnosticLogModel {
+        id: logModel
+        onJumpToEnd: Qt.callLater(screen.jumpToEnd)
+        Component.onCompleted: start()
+    }
+
+    function jumpToEnd() {
+        if (logList.visible && logModel.follow && logList.count > 0)
+            logList.positionViewAtEnd()
+    }
+
+    appBar: Component {
+        CustomAppBar {
+            titleText: I18n.tr("Diagnostic Logs")
+            actionsPadding: 24
+            actions: [
+                AppIconButton {
+                    objectName: "logs.share"
+                    iconPath: "assets/images/up_arrow.svg"
+                    accessibleName: I18n.tr("logs_share_message")
+                    Accessible.role: Accessible.Button
+                    Accessible.onPressAction: logModel.share()
+                    activeFocusOnTab: true
+                    whenPressed: () => logModel.share()
+                }
+            ]
+        }
+    }
+
+    InfoRow {
+        id: notice
+        width: parent.width
+        text: I18n.tr("cannot_view_logs")
+    }
+
+    Rectangle {
+        objectName: "logs.panel"
+        anchors.top: notice.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        width: parent.width
+        color: Theme.colors.bgElevated
+        border.width: 1
+        border.color: Theme.colors.bgCallout
+        radius: 16
+        clip: true
+
+        LoadingIndicator {
+            anchors.centerIn: parent
+            visible: logModel.state === "loading"
+        }
+
+        AppText {
+            objectName: "logs.error"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            visible: logModel.state === "error"
+            horizontalAlignment: Text.AlignHCenter
+            text: "Error: " + logModel.errorText
+            font: Theme.monospace(12)
+        }
+
+        ListView {
+            id: logList
+            objectName: "logs.list"
+            anchors.fill: parent
+            anchors.margins: 8
+            visible: logModel.state === "data"
+            model: logModel
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: I18n.tr("Diagnostic Logs")
+            Keys.onUpPressed: flick(0, 800)
+            Keys.onDownPressed: flick(0, -800)
+
+            onContentYChanged: logModel.scrolled(contentHeight, height, contentY - originY)
+            onHeightChanged: screen.jumpToEnd()
+
+            delegate: LogLineItem {
+                required line
+                required parsed
+                required level
+                required service
+                required duration
+                required message
+                required levelColor
+                required serviceColor
+
+                width: ListView.view.width
+                height: implicitHeight
+                textColor: Theme.colors.textPrimary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: displayText
+            }
+        }
+    }
+}

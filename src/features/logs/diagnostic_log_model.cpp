@@ -1,0 +1,148 @@
+#include "features/logs/diagnostic_log_model.h"
+
+#include "core/desktop/share_service.h"
+#include "core/localization/i18n.h"
+#include "core/services/logging/logger.h"
+#include "core/utils/app_storage_utils.h"
+
+#include <QDir>
+
+DiagnosticLogModel::DiagnosticLogModel(QObject* parent)
+    : DiagnosticLogModel([] { return AppStorageUtils::getAppLogDirectory(); }, LogTail::kDefaultMaxLines, parent)
+{
+}
+
+DiagnosticLogModel::DiagnosticLogModel(std::function<QString()> logDirectory, int maxLines, QObject* parent)
+    : QAbstractListModel(parent), m_logDirectory(std::move(logDirectory)), m_maxLines(maxLines)
+{
+    m_timer.setInterval(kPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &DiagnosticLogModel::refresh);
+}
+
+int DiagnosticLogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+        return {};
+    const Row& row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case LineRole:
+        return row.raw;
+    case ParsedRole:
+        return row.parsed.has_value();
+    case LevelRole:
+        return row.parsed ? row.parsed->level.toUpper() : QString();
+    case ServiceRole:
+        return row.parsed ? row.parsed->service : QString();
+    case DurationRole:
+        return row.parsed ? row.parsed->duration : QString();
+    case MessageRole:
+        return row.parsed ? row.parsed->msg : QString();
+    case LevelColorRole:
+        return row.levelColor;
+    case ServiceColorRole:
+        return row.serviceColor;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DiagnosticLogModel::roleNames() const
+{
+    return {{LineRole, "line"},          {ParsedRole, "parsed"},         {LevelRole, "level"},
+            {ServiceRole, "service"},    {DurationRole, "duration"},     {MessageRole, "message"},
+            {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}};
+}
+
+DiagnosticLogModel::Row DiagnosticLogModel::makeRow(const QString& line)
+{
+    Row row{line, parseLogLine(line), {}, {}};
+    if (row.parsed) {
+        row.levelColor = getLevelColor(row.parsed->level);
+        row.serviceColor = colorForId(row.parsed->service);
+    }
+    return row;
+}
+
+void DiagnosticLogModel::setState(const QString& state, const QString& error)
+{
+    if (m_state == state && m_error == error)
+        return;
+    m_state = state;
+    m_error = error;
+    emit stateChanged();
+}
+
+void DiagnosticLogModel::start()
+{
+    if (m_tail)
+        return;
+    QString directory;
+    try {
+        directory = m_logDirectory();
+    } catch (const std::exception& e) {
+        setState(QStringLiteral("error"), QString::fromUtf8(e.what()));
+        return;
+    }
+    m_tail = std::make_unique<LogTail>(QDir(directory).filePath(QStringLiteral("halvix.log")), m_maxLines);
+    refresh();
+    setState(QStringLiteral("data"));
+    m_timer.start();
+}
+
+void DiagnosticLogModel::refresh()
+{
+    if (!m_tail)
+        return;
+    int appended = 0;
+    int dropped = 0;
+    if (!m_tail->poll(&appended, &dropped))
+        return;
+    if (dropped > 0) {
+        const int gone = qMin(dropped, int(m_rows.size()));
+        beginRemoveRows({}, 0, gone - 1);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + gone);
+        endRemoveRows();
+    }
+    if (appended > 0) {
+        const auto& lines = m_tail->lines();
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + appended - 1);
+        for (size_t i = lines.size() - size_t(appended); i < lines.size(); ++i)
+            m_rows.push_back(makeRow(lines[i]));
+        endInsertRows();
+        if (m_follow)
+            emit jumpToEnd();
+    }
+}
+
+std::optional<bool> DiagnosticLogModel::followAfterScroll(double contentHeight, double viewHeight, double contentY)
+{
+    // A list that barely scrolls keeps following: turning it off there would leave a log
+    // that later grows stuck at its top.
+    if (contentHeight - viewHeight <= kFollowThreshold)
+        return std::nullopt;
+    const double belowView = contentHeight - (contentY + viewHeight);
+    return belowView < kFollowThreshold;
+}
+
+void DiagnosticLogModel::scrolled(double contentHeight, double viewHeight, double contentY)
+{
+    const std::optional<bool> follow = followAfterScroll(contentHeight, viewHeight, contentY);
+    if (follow && *follow != m_follow) {
+        m_follow = *follow;
+        emit followChanged();
+    }
+}
+
+void DiagnosticLogModel::share()
+{
+    try {
+        const QString file = AppStorageUtils::appLogFile();
+        shareService().shareFile(file, i18n(QStringLiteral("logs_share_message")));
+    } catch (const std::exception& e) {
+        appLogger().error(QStringLiteral("Error sharing log file: ") + QString::fromUtf8(e.what()));
+    }
+}

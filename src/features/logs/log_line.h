@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+// One line of the core's log in its keyed form (level=info service=dns duration=3ms msg="...").
+struct ParsedLog {
+    QString level;
+    QString service;
+    QString duration;
+    QString msg;
+
+    bool operator==(const ParsedLog&) const = default;
+};
+
+// The four keys of a keyed line; none when any of them is missing. Pairs are read left to
+// right without overlap; a quoted value keeps its blanks and loses its quotes; a later pair
+// with the same key wins; other keys are ignored.
+std::optional<ParsedLog> parseLogLine(const QString& line);
+
+// The colour of a level: grey for debug and trace, cyan for info, orange for warnings, red
+// for errors; white for anything else. Case does not matter.
+QColor getLevelColor(const QString& level);
+
+// One of 18 light colours for a service, stable for the same text: an integer service picks
+// its colour by its value modulo 18, any other text by its hash.
+QColor colorForId(const QString& service);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QTextLayout>
+#include <QtQml/qqmlregistration.h>
+
+// One line of the log viewer, drawn as plain text (nothing in it is read as markup). A keyed
+// line shows its level in bold in the level's colour, "[service duration]" in the service's
+// colour and the message; any other line shows unchanged. Wraps to the item's width; the
+// implicit height follows.
+class LogLineItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString line READ line WRITE setLine NOTIFY contentChanged)
+    Q_PROPERTY(bool parsed READ parsed WRITE setParsed NOTIFY contentChanged)
+    Q_PROPERTY(QString level READ level WRITE setLevel NOTIFY contentChanged)
+    Q_PROPERTY(QString service READ service WRITE setService NOTIFY contentChanged)
+    Q_PROPERTY(QString duration READ duration WRITE setDuration NOTIFY contentChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY contentChanged)
+    Q_PROPERTY(QColor levelColor READ levelColor WRITE setLevelColor NOTIFY contentChanged)
+    Q_PROPERTY(QColor serviceColor READ serviceColor WRITE setServiceColor NOTIFY contentChanged)
+    // The colour of raw lines and of the message (the theme's primary text colour).
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY contentChanged)
+    // The text as one string, for screen readers and tests.
+    Q_PROPERTY(QString displayText READ displayText NOTIFY contentChanged)
+
+public:
+    explicit LogLineItem(QQuickItem* parent = nullptr);
+
+    void paint(QPainter* painter) override;
+
+    QString line() const { return m_line; }
+    bool parsed() const { return m_parsed; }
+    QString level() const { return m_level; }
+    QString service() const { return m_service; }
+    QString duration() const { return m_duration; }
+    QString message() const { return m_message; }
+    QColor levelColor() const { return m_levelColor; }
+    QColor serviceColor() const { return m_serviceColor; }
+    QColor textColor() const { return m_textColor; }
+    QString displayText() const;
+
+    void setLine(const QString& v) { set(m_line, v); }
+    void setParsed(bool v) { set(m_parsed, v); }
+    void setLevel(const QString& v) { set(m_level, v); }
+    void setService(const QString& v) { set(m_service, v); }
+    void setDuration(const QString& v) { set(m_duration, v); }
+    void setMessage(const QString& v) { set(m_message, v); }
+    void setLevelColor(const QColor& v) { set(m_levelColor, v); }
+    void setServiceColor(const QColor& v) { set(m_serviceColor, v); }
+    void setTextColor(const QColor& v) { set(m_textColor, v); }
+
+    // The coloured runs of a keyed line: (start, length, colour, bold), in order.
+    struct Run {
+        int start;
+        int length;
+        QColor color;
+        bool bold;
+    };
+    QList<Run> runs() const;
+
+signals:
+    void contentChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    template <class T>
+    void set(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        // Before the item is complete all its properties arrive at once: one layout then.
+        if (isComponentComplete())
+            relayout();
+        emit contentChanged();
+    }
+    void relayout();
+
+    QString m_line;
+    bool m_parsed = false;
+    QString m_level;
+    QString m_service;
+    QString m_duration;
+    QString m_message;
+    QColor m_levelColor;
+    QColor m_serviceColor;
+    QColor m_textColor{Qt::white};
+    QTextLayout m_layout;
+};

@@ -1,0 +1,86 @@
+import QtQuick
+import Halvix
+
+// Asks the user to install or approve the program's network extension.
+BaseScreen {
+    id: screen
+
+    objectName: "macosExtension.screen"
+
+    MacosExtensionNotifier {
+        id: notifier
+        onStateChanged: Qt.callLater(notifier.react)
+        Component.onCompleted: Qt.callLater(notifier.react)
+    }
+
+    appBar: Component {
+        CustomAppBar {
+            leading: null
+            title: Component {
+                Item {
+                    implicitHeight: logo.height
+                    HalvixLogo { id: logo; anchors.centerIn: parent; color: Theme.colors.textPrimary }
+                }
+            }
+            actions: [
+                AppIconButton {
+                    objectName: "macosExtension.close"
+                    iconPath: "assets/images/close.svg"
+                    accessibleName: I18n.tr("close")
+                    Accessible.role: Accessible.Button
+                    Accessible.onPressAction: AppRouter.pop()
+                    activeFocusOnTab: true
+                    whenPressed: () => AppRouter.pop()
+                }
+            ]
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: content.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            width: parent.width
+            spacing: 16
+
+            AppImage {
+                anchors.horizontalCenter: parent.horizontalCenter
+                path: "assets/images/sys_dialog.svg"
+                useThemeColor: false
+                width: 200
+                height: 200
+            }
+            AppText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: I18n.tr("enable_network_extension")
+                font: Theme.text.headingSmall
+            }
+            AppText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: I18n.tr("enable_network_extension_message")
+                color: Theme.colors.textSecondary
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 4
+                AppText { text: I18n.tr("click"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
+                AppText { text: I18n.tr("open_system_settings"); wrapMode: Text.NoWrap; font.bold: true }
+                AppText { text: I18n.tr("when_prompted"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
+            }
+            Item { width: 1; height: 8 }
+            PrimaryButton {
+                objectName: "macosExtension.install"
+                width: parent.width
+                label: notifier.requiresApproval ? I18n.tr("activate_extension") : I18n.tr("install_now")
+                Accessible.onPressAction: notifier.onInstall()
+                whenPressed: () => notifier.onInstall()
+            }
+        }
+    }
+}

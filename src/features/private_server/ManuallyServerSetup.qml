@@ -1,0 +1,109 @@
+import QtQuick
+import Halvix
+
+// Adds a server the user installed by hand, from the access key its software prints.
+BaseScreen {
+    id: screen
+
+    objectName: "manualSetup.screen"
+    title: I18n.tr("set_up_your_server")
+
+    function closeToRoot() {
+        while (AppRouter.depth > 1 && AppRouter.pop()) {}
+    }
+
+    function showSuccessDialog() {
+        const name = nameField.text
+        AppDialog.customDialog(Qt.resolvedUrl("ServerReadyDialogContent.qml"), [
+            { text: I18n.tr("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
+            { text: I18n.tr("connect_now"), onPressed: (id) => AppRouter.closeEntry(id) }
+        ], { message: I18n.fill("private_server_ready_message", [name]) })
+    }
+
+    ManuallyServerSetupModel {
+        id: setup
+        onServerReady: Qt.callLater(screen.showSuccessDialog)
+        onSaveFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: cards.height + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: cards
+            width: parent.width
+            spacing: 16
+
+            AppCard {
+                width: parent.width
+                padding: 16
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    AppText { width: parent.width; text: "1. " + I18n.tr("set_up_your_server"); font: Theme.text.titleMedium }
+                    PrimaryButton {
+                        objectName: "manualSetup.instructions"
+                        width: parent.width
+                        label: I18n.tr("view_instructions_github")
+                        iconPath: "assets/images/github.svg"
+                        iconColor: Theme.scheme.primaryButtonText
+                        whenPressed: () => UrlUtils.openWithSystemBrowser(setup.instructionsUrl)
+                    }
+                }
+            }
+
+            AppCard {
+                width: parent.width
+                padding: 16
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    AppText { width: parent.width; text: "2. " + I18n.tr("name_your_server"); font: Theme.text.titleMedium }
+                    AppTextField {
+                        id: nameField
+                        objectName: "manualSetup.name"
+                        width: parent.width
+                        label: I18n.tr("server_nickname")
+                        hintText: I18n.tr("server_name")
+                        prefixIcon: "assets/images/server.svg"
+                        validator: (value) => value.trim().length === 0 ? I18n.tr("server_name_cannot_be_empty") : ""
+                    }
+                    AppText {
+                        width: parent.width
+                        text: I18n.tr("how_server_appears")
+                        font: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                    }
+                }
+            }
+
+            AppCard {
+                width: parent.width
+                padding: 16
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    AppText { width: parent.width; text: "3.  " + I18n.tr("server_access_key"); font: Theme.text.titleMedium }
+                    AppTextField {
+                        id: keyField
+                        objectName: "manualSetup.accessKey"
+                        width: parent.width
+                        label: I18n.tr("access_key")
+                        hintText: I18n.tr("access_key")
+                        prefixIcon: "assets/images/key.svg"
+                    }
+                    PrimaryButton {
+                        objectName: "manualSetup.verify"
+                        width: parent.width
+                        label: I18n.tr("verify_server")
+                        enabled: setup.canVerify(keyField.text, nameField.text)
+                        whenPressed: () => setup.verifyServer(keyField.text, nameField.text)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,214 @@
+#include "features/private_server/private_server_pages.h"
+
+#include "core/common/app_urls.h"
+#include "core/common/common_helpers.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
+#include "core/services/logging/logger.h"
+#include "halvix/failures.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+PrivateServerNotifier* sharedNotifier() { return StateContainer::instance().read<PrivateServerNotifier>(); }
+} // namespace
+
+// ---- manual setup ----
+
+ManuallyServerSetupModel::ManuallyServerSetupModel(QObject* parent)
+    : ManuallyServerSetupModel(sharedNotifier(), parent)
+{
+}
+
+ManuallyServerSetupModel::ManuallyServerSetupModel(PrivateServerNotifier* notifier, QObject* parent)
+    : QObject(parent), m_notifier(notifier)
+{
+    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString&, bool joined) {
+        if (!joined)
+            emit serverReady();
+    });
+    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this, [this](const QString& message, bool joined) {
+        if (!joined)
+            emit saveFailed(message);
+    });
+}
+
+QString ManuallyServerSetupModel::instructionsUrl() { return AppUrls::baseUrl() + QStringLiteral("/private-server/manual-setup"); }
+
+std::optional<AccessKeyParts> ManuallyServerSetupModel::parseAccessKey(const QString& accessKey)
+{
+    const QUrl url(accessKey, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    // QUrlQuery leaves a "+" as it is: tokens are base64 and may hold one.
+    const QUrlQuery query(url);
+    const auto value = [&query](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+    return AccessKeyParts{value("ip"), value("port"), value("token")};
+}
+
+bool ManuallyServerSetupModel::canVerify(const QString& accessKey, const QString& name) const
+{
+    return !accessKey.isEmpty() && !name.isEmpty();
+}
+
+void ManuallyServerSetupModel::verifyServer(const QString& accessKey, const QString& name)
+{
+    if (accessKey.isEmpty()) {
+        appLogger().error(QStringLiteral("Scanner value is empty"));
+        return;
+    }
+    const std::optional<AccessKeyParts> parts = parseAccessKey(accessKey);
+    if (!parts || !m_notifier)
+        return;
+    DialogExtensions::showLoadingDialog();
+    m_notifier->addServerManually(parts->ip, parts->port, parts->token, name).then(this, [](const Result<void>& result) {
+        DialogExtensions::hideLoadingDialog();
+        if (!result) {
+            appLogger().error(QStringLiteral("Failed to add server: ") + result.error().localizedErrorMessage);
+            SnackBarExtensions::showSnackBar(result.error().localizedErrorMessage);
+            return;
+        }
+        appLogger().info(QStringLiteral("Server added successfully."));
+    });
+}
+
+// ---- join ----
+
+JoinPrivateServerModel::JoinPrivateServerModel(QObject* parent) : JoinPrivateServerModel(sharedNotifier(), parent) {}
+
+JoinPrivateServerModel::JoinPrivateServerModel(PrivateServerNotifier* notifier, QObject* parent)
+    : QObject(parent), m_notifier(notifier)
+{
+    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString&, bool joined) {
+        if (joined)
+            emit serverReady();
+    });
+    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this, [this](const QString& message, bool joined) {
+        if (joined)
+            emit saveFailed(message);
+    });
+}
+
+QString JoinPrivateServerModel::initialName(const QVariantMap& deepLinkData)
+{
+    return deepLinkData.value(QStringLiteral("alias")).toString().replace(QLatin1Char('-'), QLatin1Char(' '));
+}
+
+QString JoinPrivateServerModel::initialAccessKey(const QVariantMap& deepLinkData)
+{
+    return deepLinkData.value(QStringLiteral("accessKey")).toString();
+}
+
+bool JoinPrivateServerModel::canJoin(const QString& accessKey, const QString& name) const
+{
+    return !accessKey.isEmpty() && !name.isEmpty();
+}
+
+QString JoinPrivateServerModel::pastedAccessKey() const { return CommonHelpers::pasteFromClipboard(); }
+
+void JoinPrivateServerModel::joinServer(const QString& accessKey, const QString& name)
+{
+    if (!m_notifier)
+        return;
+    DialogExtensions::showLoadingDialog();
+    m_notifier->addServerBasedOnURLs(accessKey, name).then(this, [this](const Result<void>& result) {
+        DialogExtensions::hideLoadingDialog();
+        if (!result) {
+            appLogger().error(QStringLiteral("Failed to join private server: ") + failureText(result.error()));
+            emit joinFailed(result.error().localizedErrorMessage);
+            return;
+        }
+        appLogger().info(QStringLiteral("Successfully started joining private server."));
+    });
+}
+
+// ---- manage ----
+
+ManagePrivateServerModel::ManagePrivateServerModel(QObject* parent)
+    : ManagePrivateServerModel(sharedNotifier(), StateContainer::instance().read<ManageServerNotifier>(), parent)
+{
+}
+
+ManagePrivateServerModel::ManagePrivateServerModel(PrivateServerNotifier* notifier, ManageServerNotifier* servers,
+                                                   QObject* parent)
+    : QObject(parent), m_notifier(notifier), m_servers(servers)
+{
+}
+
+std::optional<QJsonObject> ManagePrivateServerModel::decodeClaims(const QString& token)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3 || parts.at(1).isEmpty())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                                            | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(*decoded, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+const PrivateServerEntity* ManagePrivateServerModel::ownServer(const QString& serverName) const
+{
+    if (!m_servers)
+        return nullptr;
+    for (const PrivateServerEntity& s : m_servers->servers())
+        if (s.serverName == serverName && !s.isJoined)
+            return &s;
+    return nullptr;
+}
+
+bool ManagePrivateServerModel::shareWith(const PrivateServerEntity& server, const QString& invitation)
+{
+    const std::optional<QJsonObject> claims = decodeClaims(invitation);
+    if (!claims)
+        return false;
+    // The link carries the invitation, never the owner's own access token.
+    CommonHelpers::sharePrivateAccessKey(ShareableServer{server.externalIp, server.port, server.serverName}, invitation,
+                                         *claims);
+    return true;
+}
+
+bool ManagePrivateServerModel::shareAccessKey(const QString& serverName)
+{
+    const PrivateServerEntity* server = ownServer(serverName);
+    if (!server || m_invitation.isEmpty())
+        return false;
+    return shareWith(*server, m_invitation);
+}
+
+void ManagePrivateServerModel::generateAccessKey(const QString& serverName, const QString& alias)
+{
+    const QString trimmed = alias.trimmed();
+    if (trimmed.isEmpty()) {
+        SnackBarExtensions::showSnackBar(i18n(QStringLiteral("server_alias_cannot_be_empty")));
+        return;
+    }
+    const PrivateServerEntity* found = ownServer(serverName);
+    if (!found || !m_notifier)
+        return;
+    const PrivateServerEntity server = *found;
+    DialogExtensions::showLoadingDialog();
+    m_notifier->inviteToServerManagerInstance(server.externalIp, server.port, server.accessToken, trimmed)
+        .then(this, [this, server](const Result<QString>& result) {
+            DialogExtensions::hideLoadingDialog();
+            if (!result) {
+                emit inviteFailed(result.error().localizedErrorMessage);
+                return;
+            }
+            m_invitation = *result;
+            shareWith(server, m_invitation);
+        });
+}
+
+void ManagePrivateServerModel::deleteServer(const QString& serverName)
+{
+    if (m_servers)
+        m_servers->deleteServer(serverName);
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import Halvix
+
+// The VPN settings: where traffic leaves, the routing mode, ad blocking, private servers and
+// anonymous usage data.
+BaseScreen {
+    id: screen
+
+    objectName: "vpnSetting.screen"
+    title: I18n.tr("vpn_settings")
+    padded: false
+
+    VpnSettingModel { id: vpn }
+
+    // Servers set up, joined or removed meanwhile show when the page is on top again.
+    Connections {
+        target: AppRouter
+        function onDepthChanged() {
+            if (AppRouter.topRouteName === "VPNSetting")
+                vpn.refresh()
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: list.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: list
+            x: 16
+            width: flick.width - 32
+            spacing: 16
+            topPadding: 16
+            bottomPadding: 16
+
+            AppCard {
+                width: parent.width
+                height: locations.height
+                Column {
+                    id: locations
+                    width: parent.width
+                    ForwardEntry {
+                        objectName: "vpnSetting.serverLocations"
+                        label: I18n.tr("server_locations")
+                        leadingIcon: "assets/images/location.svg"
+                        whenPressed: () => AppRouter.navigate("/server-selection")
+                    }
+                    DividerSpace { width: parent.width }
+                    ForwardEntry {
+                        objectName: "vpnSetting.routingMode"
+                        label: I18n.tr("routing_mode")
+                        leadingIcon: "assets/images/route.svg"
+                        value: I18n.tr(vpn.smartRouting ? "smart_routing" : "full_tunnel")
+                        whenPressed: () => AppRouter.navigate("/smart-routing")
+                    }
+                }
+            }
+
+            AppCard {
+                width: parent.width
+                height: blockAds.height
+                SwitchEntry {
+                    id: blockAds
+                    objectName: "vpnSetting.blockAds"
+                    label: I18n.tr("block_ads")
+                    leadingIcon: "assets/images/block_ads.svg"
+                    subtitleText: I18n.tr("only_active")
+                    switchedOn: vpn.blockAds
+                    whenSwitched: (on) => vpn.setBlockAds(on)
+                    whenPressed: () => vpn.toggleBlockAds()
+                }
+            }
+
+            AppCard {
+                width: parent.width
+                height: privateServers.height
+                Column {
+                    id: privateServers
+                    width: parent.width
+                    ForwardEntry {
+                        objectName: "vpnSetting.setupPrivateServer"
+                        label: I18n.tr("setup_private_server")
+                        leadingIcon: "assets/images/server.svg"
+                        whenPressed: () => AppRouter.navigate("/private-server-setup")
+                    }
+                    DividerSpace { width: parent.width }
+                    ForwardEntry {
+                        objectName: "vpnSetting.joinPrivateServer"
+                        label: I18n.tr("join_private_server")
+                        leadingIcon: "assets/images/join_server.svg"
+                        whenPressed: () => AppRouter.navigate("/join-private-server")
+                    }
+                    DividerSpace { width: parent.width; visible: vpn.hasPrivateServers }
+                    ForwardEntry {
+                        objectName: "vpnSetting.managePrivateServers"
+                        visible: vpn.hasPrivateServers
+                        label: I18n.tr("manage_private_servers")
+                        leadingIcon: "assets/images/setting_server.svg"
+                        whenPressed: () => AppRouter.navigate("/manage-private-server")
+                    }
+                }
+            }
+
+            DividerSpace { width: parent.width }
+
+            AppCard {
+                width: parent.width
+                height: usageData.height
+                SwitchEntry {
+                    id: usageData
+                    objectName: "vpnSetting.anonymousUsageData"
+                    label: I18n.tr("anonymous_usage_data")
+                    leadingIcon: "assets/images/assessment.svg"
+                    subtitleText: I18n.tr("helps_improve_halvix_performance")
+                    subtitleLines: 2
+                    minHeight: 72
+                    switchedOn: vpn.telemetryConsent
+                    whenSwitched: (on) => vpn.setAnonymousUsageData(on)
+                }
+            }
+        }
+    }
+}

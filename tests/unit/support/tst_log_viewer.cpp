@@ -1,0 +1,258 @@
+// The log viewer: reading keyed lines and their colours, following a file that grows while
+// the page is open, keeping to the cap on a long file, and when the view follows the end.
+#include "features/logs/diagnostic_log_model.h"
+#include "features/logs/log_line.h"
+#include "features/logs/log_line_item.h"
+#include "features/logs/log_tail.h"
+#include "support/fake_share_service.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<ParsedLog>)
+
+namespace {
+void append(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(bytes);
+}
+
+QByteArray numberedLines(int from, int to)
+{
+    QByteArray out;
+    for (int i = from; i < to; ++i)
+        out += "level=info service=" + QByteArray::number(i % 7) + " duration=1ms msg=\"line " + QByteArray::number(i) +
+               "\"\n";
+    return out;
+}
+} // namespace
+
+class TestLogViewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyedLinesAreParsed_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<std::optional<ParsedLog>>("parsed");
+        QTest::newRow("quoted message") << "time=\"2026-01-02 03:04:05\" level=info service=dns duration=3ms msg=\"lookup done\""
+                                        << std::optional(ParsedLog{"info", "dns", "3ms", "lookup done"});
+        QTest::newRow("blanks kept, quotes gone") << "level=warn service=api duration=1s msg=\"a b\" extra=1"
+                                                  << std::optional(ParsedLog{"warn", "api", "1s", "a b"});
+        QTest::newRow("later key wins") << "level=debug level=error service=x duration=0 msg=first msg=second"
+                                        << std::optional(ParsedLog{"error", "x", "0", "second"});
+        QTest::newRow("unclosed quote is a bare value") << "level=info service=s duration=2ms msg=\"half"
+                                                        << std::optional(ParsedLog{"info", "s", "2ms", "half"});
+        QTest::newRow("no duration") << "level=info service=dns msg=\"lookup done\"" << std::optional<ParsedLog>();
+        QTest::newRow("program log line")
+            << "time=\"2026-01-02 03:04:05.123 UTC\" level=INFO logger=app-Logger message=Started"
+            << std::optional<ParsedLog>();
+        QTest::newRow("markup stays text") << "level=info service=<b> duration=1ms msg=\"<i>x</i>\""
+                                           << std::optional(ParsedLog{"info", "<b>", "1ms", "<i>x</i>"});
+        QTest::newRow("empty") << "" << std::optional<ParsedLog>();
+    }
+    void keyedLinesAreParsed()
+    {
+        QFETCH(QString, line);
+        QFETCH(std::optional<ParsedLog>, parsed);
+        QCOMPARE(parseLogLine(line), parsed);
+    }
+
+    void levelsAndServicesHaveTheirColours_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("debug") << "debug" << QColor(0xBD, 0xBD, 0xBD);
+        QTest::newRow("TRACE") << "TRACE" << QColor(0xBD, 0xBD, 0xBD);
+        QTest::newRow("info") << "info" << QColor(0x00, 0xBC, 0xD4);
+        QTest::newRow("warn") << "warn" << QColor(0xFF, 0x98, 0x00);
+        QTest::newRow("Warning") << "Warning" << QColor(0xFF, 0x98, 0x00);
+        QTest::newRow("error") << "error" << QColor(0xFF, 0x52, 0x52);
+        QTest::newRow("fatal") << "fatal" << QColor(0xFF, 0x52, 0x52);
+        QTest::newRow("panic") << "PANIC" << QColor(0xFF, 0x52, 0x52);
+        QTest::newRow("notice") << "notice" << QColor(Qt::white);
+    }
+    void levelsAndServicesHaveTheirColours()
+    {
+        QFETCH(QString, level);
+        QFETCH(QColor, colour);
+        QCOMPARE(getLevelColor(level), colour);
+    }
+
+    void servicesMapOntoEighteenColours()
+    {
+        const QColor red300(0xE5, 0x73, 0x73);
+        const QColor blueGrey300(0x90, 0xA4, 0xAE);
+        QCOMPARE(colorForId(QStringLiteral("0")), red300);
+        QCOMPARE(colorForId(QStringLiteral("18")), red300);
+        QCOMPARE(colorForId(QStringLiteral("-1")), blueGrey300);
+        QCOMPARE(colorForId(QStringLiteral("-18")), red300);
+        QCOMPARE(colorForId(QStringLiteral("dns")), colorForId(QStringLiteral("dns")));
+        QSet<QRgb> seen;
+        for (int i = 0; i < 18; ++i)
+            seen.insert(colorForId(QString::number(i)).rgb());
+        QCOMPARE(seen.size(), 18);
+    }
+
+    void aKeyedLineIsDrawnInItsColoursAsPlainText()
+    {
+        LogLineItem item;
+        item.setParsed(true);
+        item.setLevel(QStringLiteral("INFO"));
+        item.setService(QStringLiteral("dns"));
+        item.setDuration(QStringLiteral("3ms"));
+        item.setMessage(QStringLiteral("lookup done"));
+        item.setLevelColor(getLevelColor(QStringLiteral("info")));
+        item.setServiceColor(colorForId(QStringLiteral("dns")));
+        item.setTextColor(Qt::white);
+        QCOMPARE(item.displayText(), QStringLiteral("INFO [dns 3ms] lookup done"));
+        const auto runs = item.runs();
+        QCOMPARE(runs.size(), 4);
+        auto textOf = [&](const LogLineItem::Run& r) { return item.displayText().mid(r.start, r.length); };
+        QCOMPARE(textOf(runs[0]), QStringLiteral("INFO"));
+        QVERIFY(runs[0].bold);
+        QCOMPARE(runs[0].color, QColor(0x00, 0xBC, 0xD4));
+        QCOMPARE(textOf(runs[2]), QStringLiteral("[dns 3ms] "));
+        QCOMPARE(runs[2].color, colorForId(QStringLiteral("dns")));
+        QCOMPARE(textOf(runs[3]), QStringLiteral("lookup done"));
+        QCOMPARE(runs[3].color, QColor(Qt::white));
+
+        LogLineItem raw;
+        raw.setLine(QStringLiteral("<b>not bold</b>"));
+        QCOMPARE(raw.displayText(), QStringLiteral("<b>not bold</b>"));
+    }
+
+    void theViewerFollowsAFileThatGrows()
+    {
+        TestEnvironment env;
+        const QString dir = env.home() + QStringLiteral("/logs");
+        QDir().mkpath(dir);
+        const QString path = dir + QStringLiteral("/halvix.log");
+        append(path, numberedLines(0, 3));
+
+        DiagnosticLogModel model([dir] { return dir; }, 5000);
+        QCOMPARE(model.state(), QStringLiteral("loading"));
+        QSignalSpy jumps(&model, &DiagnosticLogModel::jumpToEnd);
+        model.start();
+        QCOMPARE(model.state(), QStringLiteral("data"));
+        QCOMPARE(model.rowCount(), 3);
+
+        // Half a line waits for its end.
+        append(path, numberedLines(3, 5) + "level=info service=1 dur");
+        QTRY_COMPARE(model.rowCount(), 5);
+        append(path, "ation=1ms msg=joined\n");
+        QTRY_COMPARE(model.rowCount(), 6);
+        const QModelIndex last = model.index(5);
+        QCOMPARE(model.data(last, DiagnosticLogModel::MessageRole).toString(), QStringLiteral("joined"));
+        QCOMPARE(model.data(last, DiagnosticLogModel::ParsedRole).toBool(), true);
+        QVERIFY(jumps.count() >= 2);
+
+        // Once the user has scrolled away, new lines no longer move the view.
+        model.scrolled(2000, 500, 100);
+        QVERIFY(!model.follow());
+        jumps.clear();
+        append(path, numberedLines(6, 8));
+        QTRY_COMPARE(model.rowCount(), 8);
+        QCOMPARE(jumps.count(), 0);
+        model.scrolled(2000, 500, 1450);
+        QVERIFY(model.follow());
+    }
+
+    void followingIsDecidedByTheDistanceToTheEnd_data()
+    {
+        QTest::addColumn<double>("contentHeight");
+        QTest::addColumn<double>("viewHeight");
+        QTest::addColumn<double>("contentY");
+        QTest::addColumn<int>("follow"); // -1: unchanged
+        QTest::newRow("at the end") << 2000.0 << 500.0 << 1500.0 << 1;
+        QTest::newRow("63 above") << 2000.0 << 500.0 << 1437.0 << 1;
+        QTest::newRow("64 above") << 2000.0 << 500.0 << 1436.0 << 0;
+        QTest::newRow("far up") << 2000.0 << 500.0 << 0.0 << 0;
+        QTest::newRow("short list") << 560.0 << 500.0 << 0.0 << -1;
+    }
+    void followingIsDecidedByTheDistanceToTheEnd()
+    {
+        QFETCH(double, contentHeight);
+        QFETCH(double, viewHeight);
+        QFETCH(double, contentY);
+        QFETCH(int, follow);
+        const auto decided = DiagnosticLogModel::followAfterScroll(contentHeight, viewHeight, contentY);
+        QCOMPARE(decided.has_value() ? int(*decided) : -1, follow);
+    }
+
+    void aFileFarPastTheCapKeepsOnlyItsEnd()
+    {
+        TestEnvironment env;
+        const QString path = env.home() + QStringLiteral("/halvix.log");
+        // About 9 MB: more than one forward read takes.
+        append(path, numberedLines(0, 150000));
+        LogTail tail(path, 5000);
+        int appended = 0;
+        int dropped = 0;
+        QVERIFY(tail.poll(&appended, &dropped));
+        QCOMPARE(appended, 5000);
+        QCOMPARE(int(tail.lines().size()), 5000);
+        QVERIFY(tail.lines().front().endsWith(QStringLiteral("\"line 145000\"")));
+        QVERIFY(tail.lines().back().endsWith(QStringLiteral("\"line 149999\"")));
+
+        // Appends past the cap push the oldest lines out, in order.
+        append(path, numberedLines(150000, 150010));
+        QVERIFY(tail.poll(&appended, &dropped));
+        QCOMPARE(appended, 10);
+        QCOMPARE(dropped, 10);
+        QVERIFY(tail.lines().front().endsWith(QStringLiteral("\"line 145010\"")));
+        QVERIFY(tail.lines().back().endsWith(QStringLiteral("\"line 150009\"")));
+        QVERIFY(!tail.poll());
+
+        // An emptied file starts again.
+        QFile(path).resize(0);
+        append(path, numberedLines(0, 2));
+        QVERIFY(tail.poll(&appended, &dropped));
+        QCOMPARE(dropped, 5000);
+        QCOMPARE(appended, 2);
+        QCOMPARE(int(tail.lines().size()), 2);
+    }
+
+    void theModelKeepsToTheCapAsLinesArrive()
+    {
+        TestEnvironment env;
+        const QString dir = env.home();
+        const QString path = dir + QStringLiteral("/halvix.log");
+        append(path, numberedLines(0, 40));
+        DiagnosticLogModel model([dir] { return dir; }, 30);
+        model.start();
+        QCOMPARE(model.rowCount(), 30);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        append(path, numberedLines(40, 45));
+        QTRY_COMPARE(removed.count(), 1);
+        QCOMPARE(model.rowCount(), 30);
+        QCOMPARE(model.data(model.index(0), DiagnosticLogModel::MessageRole).toString(), QStringLiteral("line 15"));
+        QCOMPARE(model.data(model.index(29), DiagnosticLogModel::MessageRole).toString(), QStringLiteral("line 44"));
+    }
+
+    void aMissingLogDirectoryIsShownAsAnError()
+    {
+        DiagnosticLogModel model([]() -> QString { throw std::runtime_error("cannot create logs"); }, 10);
+        model.start();
+        QCOMPARE(model.state(), QStringLiteral("error"));
+        QCOMPARE(model.errorText(), QStringLiteral("cannot create logs"));
+    }
+
+    void sharingHandsOverTheCoreLogFile()
+    {
+        TestEnvironment env;
+        ScopedFakeShareService share;
+        DiagnosticLogModel model([] { return QString(); }, 10);
+        model.share();
+        QCOMPARE(share->files.size(), 1);
+        QVERIFY(share->files[0].first.endsWith(QStringLiteral("/logs/halvix.log")));
+    }
+};
+
+QTEST_MAIN(TestLogViewer)
+#include "tst_log_viewer.moc"
