@@ -8,6 +8,7 @@
 // the first introduction page as DIR/onboarding_{light,dark}.png.
 #include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
+#include "core/localization/locale_codes.h"
 #include "core/localization/localization.h"
 #include "integration/e2e/program_run.h"
 #include "support/status_notifier_desktop.h"
@@ -202,7 +203,7 @@ int main(int argc, char* argv[])
         {"appearance", R"({"functions": {}})", false, false, 1500,
          {i18n("settings"), i18n("appearance") + ", " + i18n("system")}},
         {"language", R"({"functions": {}})", false, false, 1500,
-         {i18n("settings"), i18n("language") + ", English"}},
+         {i18n("settings"), i18n("language") + ", " + LocaleCodes::displayLanguage(Localization::currentLocaleCode())}},
         {"developer_mode", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("developer_mode")}},
     };
     int failed = 0;
