@@ -1,14 +1,14 @@
 #include "features/auth/auth_notifier.h"
 
 #include "core/common/service_locator.h"
-#include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "core/router/app_dialog.h"
 #include "core/router/app_router.h"
 #include "core/services/logging/logger.h"
 #include "features/auth/account_navigation.h"
-#include "features/home/home_notifier.h"
 #include "features/setting/app_setting_notifier.h"
+#include "features/setting/setting_services.h"
+#include "features/setting/sign_out.h"
 #include "halvix/halvix_service.h"
 
 QFuture<Result<UserResponse>> AuthNotifier::signInWithEmail(const QString& email, const QString& password)
@@ -86,20 +86,7 @@ void AuthNotifier::signOut() { signOutAsync(); }
 
 QFuture<void> AuthNotifier::signOutAsync()
 {
-    DialogExtensions::showLoadingDialog();
-    const QString email = StateContainer::instance().read<AppSettingNotifier>()->state().email;
-    return halvixService().logout(email).then(this, [this](const Result<UserResponse>& result) {
-        DialogExtensions::hideLoadingDialog();
-        if (!result) {
-            appLogger().error(QStringLiteral("Logout error: ") + result.error().localizedErrorMessage);
-            SnackBarExtensions::showSnackBarError(result.error().localizedErrorMessage);
-            emit signOutFinished(false);
-            return;
-        }
-        AccountNavigation::popToRoot();
-        auto* home = StateContainer::instance().read<HomeNotifier>();
-        home->clearLogoutData();
-        home->updateUserData(*result, /*autoSignIn=*/false);
-        emit signOutFinished(true);
+    return SignOut::run(SettingServices::fromRegistry(), sl().get<AppRouter>()).then(this, [this](bool ok) {
+        emit signOutFinished(ok);
     });
 }

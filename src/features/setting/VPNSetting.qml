@@ -1,8 +1,8 @@
 import QtQuick
 import Halvix
 
-// The VPN settings: where traffic leaves, the routing mode, ad blocking, private servers and
-// anonymous usage data.
+// The VPN settings: where traffic leaves, the routing mode, split tunnelling, ad blocking,
+// private servers and anonymous usage data.
 BaseScreen {
     id: screen
 
@@ -55,6 +55,13 @@ BaseScreen {
                         leadingIcon: "assets/images/route.svg"
                         value: I18n.tr(vpn.smartRouting ? "smart_routing" : "full_tunnel")
                         whenPressed: () => AppRouter.navigate("/smart-routing")
+                    }
+                    DividerSpace { width: parent.width }
+                    ForwardEntry {
+                        objectName: "vpnSetting.splitTunneling"
+                        label: I18n.tr("split_tunneling")
+                        leadingIcon: "assets/images/keypad.svg"
+                        whenPressed: () => AppRouter.navigate("/split-tunneling")
                     }
                 }
             }

@@ -9,9 +9,9 @@
 #include "core/router/app_dialog.h"
 #include "core/router/app_router.h"
 #include "core/services/logging/logger.h"
+#include "features/auth/auth_notifier.h"
 #include "features/setting/app_setting_notifier.h"
 #include "features/setting/setting_services.h"
-#include "features/setting/sign_out.h"
 #include "halvix/failures.h"
 
 #include <QCoreApplication>
@@ -141,37 +141,7 @@ void SettingMenuModel::checkForUpdates()
 
 void SettingMenuModel::openDeveloperMode() { navigate(QStringLiteral("/developer-mode")); }
 
-void SettingMenuModel::askLogout()
-{
-    if (!m_router)
-        return;
-    QPointer<SettingMenuModel> self(this);
-    std::shared_ptr<AppRouter> router = m_router;
-    AppDialog::customDialog(
-        *m_router, {QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/setting/LogoutDialogContent.qml")), {}},
-        {{i18n(QStringLiteral("not_now")), [router](int id) { router->closeEntry(id); }},
-         {i18n(QStringLiteral("logout")), [router, self](int id) {
-              if (self)
-                  self->logout();
-              router->closeEntry(id);
-          }}});
-}
-
-void SettingMenuModel::logout()
-{
-    DialogExtensions::showLoadingDialog();
-    // The router, not this page's model, finishes the sign-out: the page may be gone by then.
-    std::shared_ptr<AppRouter> router = m_router;
-    SignOut::run(m_services).then(QCoreApplication::instance(), [router](const Result<void>& result) {
-        DialogExtensions::hideLoadingDialog();
-        if (!result) {
-            SnackBarExtensions::showSnackBarError(result.error().localizedErrorMessage);
-            return;
-        }
-        if (router)
-            while (router->canPop() && router->pop()) {}
-    });
-}
+void SettingMenuModel::askLogout() { StateContainer::instance().read<AuthNotifier>()->logoutDialog(); }
 
 void SettingMenuModel::openFarwind()
 {

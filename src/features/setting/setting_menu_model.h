@@ -56,7 +56,6 @@ public:
     Q_INVOKABLE void refresh();
 
     // Signs out at once, as the dialog's button does.
-    void logout();
 
 signals:
     void changed();

@@ -35,7 +35,7 @@ public:
     }
 
     QFuture<Result<UserResponse>> logout(const QString& email) override { return facade()->logout(email); }
-    void updateUserData(const UserResponse& user) override { home()->updateUserData(user); }
+    void keepSignedOutUserData(const UserResponse& user) override { home()->updateUserData(user, false); }
     void clearLogoutData() override { home()->clearLogoutData(); }
     QFuture<Result<void>> updateLocale(const QString& code) override { return home()->updateLocale(code); }
 

@@ -32,7 +32,8 @@ public:
     virtual QMetaObject::Connection watchAccount(QObject* receiver, std::function<void()> onChange) = 0;
 
     virtual QFuture<Result<UserResponse>> logout(const QString& email) = 0;
-    virtual void updateUserData(const UserResponse& user) = 0;
+    // Keeps the record the core answered a sign-out with, without signing this device in.
+    virtual void keepSignedOutUserData(const UserResponse& user) = 0;
     virtual void clearLogoutData() = 0;
     virtual QFuture<Result<void>> updateLocale(const QString& code) = 0;
 

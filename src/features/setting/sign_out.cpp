@@ -1,5 +1,7 @@
 #include "features/setting/sign_out.h"
 
+#include "core/extensions/snack_bar_service.h"
+#include "core/router/app_router.h"
 #include "core/services/logging/logger.h"
 #include "features/setting/app_setting_notifier.h"
 #include "features/setting/setting_services.h"
@@ -8,20 +10,24 @@
 
 namespace SignOut {
 
-QFuture<Result<void>> run(std::shared_ptr<SettingServices> services)
+QFuture<bool> run(std::shared_ptr<SettingServices> services, std::shared_ptr<AppRouter> router)
 {
+    DialogExtensions::showLoadingDialog();
     const QString email = services->settings()->email();
+    // The application object, not a page, finishes the sign-out: the page may be gone by then.
     return services->logout(email).then(QCoreApplication::instance(),
-                                        [services](const Result<UserResponse>& result) -> Result<void> {
+                                        [services, router](const Result<UserResponse>& result) {
+        DialogExtensions::hideLoadingDialog();
         if (!result) {
             appLogger().error(QStringLiteral("Logout error: ") + result.error().localizedErrorMessage);
-            return std::unexpected(result.error());
+            SnackBarExtensions::showSnackBarError(result.error().localizedErrorMessage);
+            return false;
         }
-        // Keeping the record while the user still counts as signed in skips the automatic
-        // sign-in of a record that lists this device; only then is the user signed out.
-        services->updateUserData(*result);
+        if (router)
+            while (router->canPop() && router->pop()) {}
         services->clearLogoutData();
-        return {};
+        services->keepSignedOutUserData(*result);
+        return true;
     });
 }
 

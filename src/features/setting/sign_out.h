@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/common/result.h"
-
 #include <QFuture>
 #include <memory>
 
+class AppRouter;
 class SettingServices;
 
-// Signing out of the account: asks the core to sign out the stored e-mail address and, when
-// it agrees, keeps the record it answers with and marks the user as signed out. The record
-// is kept while the user still counts as signed in, so that keeping it cannot sign this
-// device straight back in. On a refusal nothing changes.
+// Signing out of the account, the same from the settings menu and the account screen: under
+// the busy overlay the core signs out the stored e-mail address; when it agrees the user is
+// marked signed out, the record it answers with is kept (without signing this device back
+// in) and the router returns to the home screen. A refusal is logged and shown in an error
+// snack bar, and nothing changes. The future tells whether the sign-out went through.
 namespace SignOut {
-QFuture<Result<void>> run(std::shared_ptr<SettingServices> services);
+QFuture<bool> run(std::shared_ptr<SettingServices> services, std::shared_ptr<AppRouter> router);
 } // namespace SignOut

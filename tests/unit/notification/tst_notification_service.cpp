@@ -77,7 +77,7 @@ private slots:
         service.scheduleNotification(1001, "Halvix", "VPN disconnected", 0s);
         QTRY_COMPARE(shownSpy.count(), 2);
         QCOMPARE(server.shown().last().replacesId, n.assignedId);
-        QVERIFY(m_log->lines(LogLevel::Error).isEmpty());
+        QVERIFY2(m_log->lines(LogLevel::Error).isEmpty(), qPrintable(m_log->lines(LogLevel::Error).join(QLatin1Char('\n'))));
     }
 
     void refusesADueTimeInThePast()

@@ -61,12 +61,7 @@ public:
         calls << QStringLiteral("logout");
         return logouts.emplace_back().start();
     }
-    void updateUserData(const UserResponse&) override
-    {
-        // What the home holder checks before signing a listed device in.
-        calls << (holder->userLoggedIn() ? QStringLiteral("updateUserData while signed in")
-                                         : QStringLiteral("updateUserData while signed out"));
-    }
+    void keepSignedOutUserData(const UserResponse&) override { calls << QStringLiteral("keepSignedOutUserData"); }
     void clearLogoutData() override
     {
         calls << QStringLiteral("clearLogoutData");

@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!BusyOverlayService::instance().isVisible());
         if (accepted) {
             QCOMPARE(f.services->calls,
-                     (QStringList{"logout", "updateUserData while signed in", "clearLogoutData"}));
+                     (QStringList{"logout", "clearLogoutData", "keepSignedOutUserData"}));
             QCOMPARE(f.router->depth(), 1);
             QVERIFY(!f.stored().userLoggedIn);
             QCOMPARE(errors.count(), 0);

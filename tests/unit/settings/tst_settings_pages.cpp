@@ -197,6 +197,15 @@ private slots:
         QCOMPARE(f.stored().routingModeRaw, QStringLiteral("smart_routing"));
     }
 
+    // Split tunnelling is reached from the VPN settings.
+    void splitTunnelingOpensFromTheVpnSettings()
+    {
+        PageFixture f;
+        QQuickItem* page = f.open("/vpn-setting", "vpnSetting.screen");
+        f.click(f.find(page, "vpnSetting.splitTunneling"));
+        QTRY_COMPARE(f.router->topRouteName(), QStringLiteral("SplitTunneling"));
+    }
+
     void themeShowsAtOnce()
     {
         PageFixture f;

@@ -35,13 +35,6 @@ bool shown(QQuickItem* item)
     return true;
 }
 
-AppData app(const QString& id, const QString& name)
-{
-    AppData a;
-    a.bundleId = id;
-    a.name = name;
-    return a;
-}
 } // namespace
 
 class TestSplitTunnelingPages : public QObject {
