@@ -16,7 +16,7 @@ namespace FeatureMapX {
 // The flag's value as a boolean: a boolean is itself, a number is true when not 0, a text is
 // true when lower-cased it is "true", "1" or "yes"; anything else (absent included) is false.
 bool getBool(const FeatureMap& flags, FeatureFlag flag);
-// The flag set of a core answer: the decoded object, or an empty object when the text is
-// not JSON or not a JSON object.
+// The flags in a core answer: the decoded object; empty when the answer does not decode
+// to a JSON object.
 FeatureMap parse(const QString& text);
 } // namespace FeatureMapX

@@ -12,8 +12,14 @@
 #include "halvix/halvix_core_api.h"
 #include "halvix/halvix_library.h"
 #include "halvix/native_ports.h"
+#include "halvix/port_message_limits.h"
 
 #include <QException>
+#include <QMetaMethod>
+#include <QTimer>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace {
 const QString kNotInitialized = QStringLiteral("Halvix backend is not initialized");
@@ -34,8 +40,18 @@ QString takeResult(QFuture<QString>& done)
 }
 
 // A copy of `text` that stays allocated for the life of the process: the core may keep the
-// texts it receives at set-up.
-const char* keptCopy(const QString& text) { return qstrdup(text.toUtf8().constData()); }
+// texts it receives at set-up. Equal texts share one copy, so that set-up run again keeps
+// nothing new.
+const char* keptCopy(const QString& text)
+{
+    static std::mutex mutex;
+    static auto* kept = new std::set<std::string>;
+    std::lock_guard lock(mutex);
+    return kept->insert(text.toStdString()).first->c_str();
+}
+
+// How many messages of one port are held while nobody listens; beyond it the oldest go.
+constexpr std::size_t kMaxHeldMessages = 256;
 
 template <class T>
 QFuture<Result<T>> readyFailure(const Failure& failure)
@@ -84,7 +100,7 @@ void HalvixFFIService::logFailure(const FailureLog& log, const std::exception_pt
     const QString text = errorText(error);
     const QString message = log.appendError ? log.message + text : log.message;
     if (log.attachError)
-        appLogger().log(log.level, message, text, currentStackTrace());
+        appLogger().log(log.level, message, text, stackTraceOf(error));
     else
         appLogger().log(log.level, message, std::nullopt, std::nullopt);
 }
@@ -100,7 +116,7 @@ void HalvixFFIService::init()
         connect(m_ports, &NativePorts::message, this, &HalvixFFIService::onPortMessage, Qt::UniqueConnection);
     } catch (...) {
         const auto e = std::current_exception();
-        appLogger().error(QStringLiteral("Error while setting up orvet"), errorText(e), currentStackTrace());
+        appLogger().error(QStringLiteral("Error while setting up orvet"), errorText(e), stackTraceOf(e));
     }
 }
 
@@ -139,9 +155,25 @@ void HalvixFFIService::setupOrvet()
     } catch (...) {
         const auto e = std::current_exception();
         appLogger().error(QStringLiteral("Failed to set up orvet: ") + errorText(e), errorText(e),
-                          currentStackTrace());
+                          stackTraceOf(e));
         m_setupError = localizedDescription(e);
         appLogger().error(QStringLiteral("Orvet setup failed: ") + *m_setupError);
+    }
+}
+
+bool HalvixFFIService::hasListener(PortKind kind) const
+{
+    switch (kind) {
+    case PortKind::status:
+        return isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::statusReceived))
+            || isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::statusError));
+    case PortKind::privateServer:
+        return isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::privateServerStatusReceived))
+            || isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::privateServerStatusError));
+    case PortKind::appEvent:
+        return isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::appEventReceived))
+            || isSignalConnected(QMetaMethod::fromSignal(&HalvixFFIService::appEventError));
+    default: return true;
     }
 }
 
@@ -149,12 +181,46 @@ void HalvixFFIService::onPortMessage(PortKind kind, const QByteArray& json)
 {
     if (kind == PortKind::logging || kind == PortKind::apps)
         return;
+    if (const auto rejected = PortMessageLimits::rejection(json.constData(), std::size_t(json.size()))) {
+        appLogger().error(QStringLiteral("Rejected a message from the core: ") + *rejected);
+        return;
+    }
+    // Held while nobody listens, and behind earlier held messages until they are replayed.
+    if (!hasListener(kind) || m_held.contains(kind)) {
+        auto& held = m_held[kind];
+        if (held.size() >= kMaxHeldMessages)
+            held.erase(held.begin());
+        held.push_back(json);
+        return;
+    }
+    deliver(kind, json);
+}
+
+void HalvixFFIService::replayHeldMessages(PortKind kind)
+{
+    QTimer::singleShot(0, this, [this, kind] {
+        const auto it = m_held.find(kind);
+        if (it == m_held.end())
+            return;
+        const std::vector<QByteArray> held = std::move(it->second);
+        m_held.erase(it);
+        for (const QByteArray& json : held)
+            deliver(kind, json);
+    });
+}
+
+void HalvixFFIService::deliver(PortKind kind, const QByteArray& json)
+{
     try {
         const auto parsed = nlohmann::ordered_json::parse(json.constBegin(), json.constEnd());
         if (!parsed.is_object())
             throw TypeError(QStringLiteral("a port message must be a JSON object"));
         switch (kind) {
-        case PortKind::status: emit statusReceived(HalvixStatus::fromJson(parsed)); break;
+        case PortKind::status:
+            // Kept for watchers that come later.
+            m_latestStatus = HalvixStatus::fromJson(parsed);
+            emit statusReceived(*m_latestStatus);
+            break;
         case PortKind::privateServer: emit privateServerStatusReceived(PrivateServerStatus::fromJson(parsed)); break;
         case PortKind::appEvent: emit appEventReceived(AppEvent::fromJson(parsed)); break;
         default: break;

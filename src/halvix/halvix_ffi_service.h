@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -31,7 +33,7 @@ struct HalvixSetupSources {
     std::function<QString()> localeCode;
 };
 
-// The program's only link to libhalvix. Loads the library, runs its one-time set-up with the
+// The program's only link to libhalvix. Loads the library, initialises it once with the
 // five event ports, and offers one typed operation per core function. Every operation gives a
 // value or a Failure; none throws. Lives on the UI thread: operations are called there, and
 // results and port events are delivered there.
@@ -55,6 +57,13 @@ public:
     bool isInitialized() const { return m_ports != nullptr; }
     // The native id of one of the five ports the core posts to; 0 before init.
     int64_t portId(PortKind kind) const;
+    // Hands the messages that arrived on `kind` while nobody listened to the listeners now
+    // connected (on the next turn of the event loop). Messages of a port are held from set-up
+    // until its first listener connects, so that none is lost to start-up order.
+    void replayHeldMessages(PortKind kind);
+    // The last status the core posted, if any: a watcher that comes late starts from it.
+    const std::optional<HalvixStatus>& latestStatus() const { return m_latestStatus; }
+
     // None when ready; otherwise the set-up error (or "Halvix backend is not initialized")
     // as both texts of a Failure.
     std::optional<Failure> orvetNotReadyFailure() const;
@@ -123,7 +132,7 @@ public:
 
 signals:
     // One signal per port message, on the UI thread, in the order the core posted them.
-    // A message that is not a JSON object or lacks a field arrives as the matching error.
+    // A message that fails to decode (not an object, a field missing) comes as the error signal.
     void statusReceived(const HalvixStatus& status);
     void statusError(const QString& error);
     void privateServerStatusReceived(const PrivateServerStatus& status);
@@ -140,6 +149,8 @@ private:
     HalvixBindings& bindings();
     void setupOrvet();
     void onPortMessage(PortKind kind, const QByteArray& json);
+    void deliver(PortKind kind, const QByteArray& json);
+    bool hasListener(PortKind kind) const;
     void logFailure(const FailureLog& log, const std::exception_ptr& error) const;
 
     HalvixSetupSources m_sources;
@@ -147,6 +158,8 @@ private:
     std::optional<QString> m_setupError;
     std::unique_ptr<HalvixBindings> m_bindings;
     NativePorts* m_ports = nullptr;
+    std::map<PortKind, std::vector<QByteArray>> m_held;
+    std::optional<HalvixStatus> m_latestStatus;
 };
 
 // The stored telemetry consent, from the storage service. Throws while the storage service

@@ -58,14 +58,22 @@ HalvixBindings HalvixBindings::open(bool log)
     QString chosen;
     for (const QString& c : candidates) {
         std::error_code ec;
-        const bool exists = std::filesystem::exists(c.toStdString(), ec);
-        if (ec)
+        const auto status = std::filesystem::status(c.toStdString(), ec);
+        const bool exists = std::filesystem::exists(status);
+        if (ec && exists)
             throw HalvixException(QStringLiteral("FileSystemException: cannot check %1: %2")
                                       .arg(c, QString::fromStdString(ec.message())));
-        if (exists) {
-            chosen = c;
-            break;
+        if (!exists)
+            continue;
+        // Only a regular file can be the library (a directory would be "found" and then fail
+        // to load); anything else falls through to the next candidate.
+        if (!std::filesystem::is_regular_file(status)) {
+            if (log)
+                appLogger().warning(QStringLiteral("Skipping a library candidate that is not a regular file: ") + c);
+            continue;
         }
+        chosen = c;
+        break;
     }
     if (chosen.isEmpty()) {
         if (log)

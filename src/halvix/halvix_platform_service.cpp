@@ -31,7 +31,7 @@ QFuture<Result<QString>> HalvixPlatformService::featureFlag()
                 .arg(kMethodChannel));
     } catch (...) {
         const auto e = std::current_exception();
-        appLogger().error(QStringLiteral("Error fetching feature flag"), errorText(e), currentStackTrace());
+        appLogger().error(QStringLiteral("Error fetching feature flag"), errorText(e), stackTraceOf(e));
         return QtFuture::makeReadyFuture(Result<QString>(std::unexpected(toFailure(e))));
     }
 }

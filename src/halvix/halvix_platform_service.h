@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-// The way of reaching the core through named platform channels, used on systems where the
-// core runs behind the desktop's own native code. Here it is made and initialised at start-up
+// Reaches the core through named platform channels, for systems whose native shell hosts
+// the core. Here it is made and initialised at start-up
 // but nothing listens to its channels: every core call goes through HalvixFFIService.
 class HalvixPlatformService : public HalvixCoreService {
 public:

@@ -1,6 +1,7 @@
 #include "halvix/halvix_service.h"
 
 #include "core/common/service_locator.h"
+#include "halvix/native_ports.h"
 
 #include <QTimer>
 
@@ -50,9 +51,15 @@ QMetaObject::Connection HalvixService::watchVPNStatus(QObject* context,
         if (!m_bridge)
             return {};
     }
-    return watch<decltype(&HalvixFFIService::statusReceived), HalvixStatus>(
+    // A watcher that comes after the first one starts from the latest status; the first one
+    // gets every status held since set-up.
+    if (const auto& latest = m_bridge->latestStatus())
+        QTimer::singleShot(0, context, [onStatus, status = *latest] { onStatus(status); });
+    auto connection = watch<decltype(&HalvixFFIService::statusReceived), HalvixStatus>(
         m_bridge.get(), context, &HalvixFFIService::statusReceived, std::move(onStatus),
         &HalvixFFIService::statusError, std::move(onError));
+    m_bridge->replayHeldMessages(PortKind::status);
+    return connection;
 }
 
 QMetaObject::Connection HalvixService::watchPrivateServerStatus(
@@ -61,9 +68,11 @@ QMetaObject::Connection HalvixService::watchPrivateServerStatus(
 {
     if (!m_bridge)
         return {};
-    return watch<decltype(&HalvixFFIService::privateServerStatusReceived), PrivateServerStatus>(
+    auto connection = watch<decltype(&HalvixFFIService::privateServerStatusReceived), PrivateServerStatus>(
         m_bridge.get(), context, &HalvixFFIService::privateServerStatusReceived, std::move(onStatus),
         &HalvixFFIService::privateServerStatusError, std::move(onError));
+    m_bridge->replayHeldMessages(PortKind::privateServer);
+    return connection;
 }
 
 QMetaObject::Connection HalvixService::watchAppEvents(QObject* context, std::function<void(const AppEvent&)> onEvent,
@@ -71,9 +80,11 @@ QMetaObject::Connection HalvixService::watchAppEvents(QObject* context, std::fun
 {
     if (!m_bridge)
         return {};
-    return watch<decltype(&HalvixFFIService::appEventReceived), AppEvent>(
+    auto connection = watch<decltype(&HalvixFFIService::appEventReceived), AppEvent>(
         m_bridge.get(), context, &HalvixFFIService::appEventReceived, std::move(onEvent),
         &HalvixFFIService::appEventError, std::move(onError));
+    m_bridge->replayHeldMessages(PortKind::appEvent);
+    return connection;
 }
 
 // Each operation hands its call to the bridge unchanged.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-// A state of the system-extension dialog; no value of it is made on this platform.
+// A state of the system-extension dialog; never produced on Linux.
 struct MacOSExtensionState {
     SystemExtensionStatus status = SystemExtensionStatus::notInstalled;
     QString error;

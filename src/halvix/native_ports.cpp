@@ -1,5 +1,10 @@
 #include "halvix/native_ports.h"
 
+#include "core/services/logging/logger.h"
+#include "halvix/port_message_limits.h"
+
+#include <cstring>
+
 #include <atomic>
 #include <unordered_map>
 
@@ -48,6 +53,12 @@ void NativePorts::post(void*, int64_t port, const char* json)
 {
     if (!json)
         return;
+    // Only as much of the text is measured as decides: a 20 MB message is not walked.
+    if (::strnlen(json, PortMessageLimits::kMaxBytes + 1) > PortMessageLimits::kMaxBytes) {
+        appLogger().warning(QStringLiteral("Dropped a message of more than %1 bytes from the core")
+                                .arg(PortMessageLimits::kMaxBytes));
+        return;
+    }
     std::lock_guard lock(registryMutex());
     const auto it = registry().find(port);
     if (it == registry().end())

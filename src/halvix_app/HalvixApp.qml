@@ -91,9 +91,15 @@ Item {
 
         // Loaded by path: the overlay's QML singleton shares its name.
         Loader {
+            id: busyOverlay
             anchors.fill: parent
             source: "qrc:/qt/qml/Halvix/core/widgets/BusyOverlay.qml"
-            onLoaded: item.shown = Qt.binding(function() { return RootViewState.busy })
+        }
+        Binding {
+            target: busyOverlay.item
+            property: "shown"
+            value: RootViewState.busy
+            when: busyOverlay.status === Loader.Ready
         }
     }
 }

@@ -138,5 +138,13 @@ Item {
         function onStackReset() { root.rebuild() }
     }
 
+    // Escape closes whatever is on top: the top dialog or sheet, else the top page. The first
+    // page stays (the router refuses to pop it). The busy overlay swallows the key while shown.
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.WindowShortcut
+        onActivated: AppRouter.pop()
+    }
+
     Component.onCompleted: rebuild()
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -14,6 +15,9 @@ namespace {
 // but this async-signal-safe write. Non-blocking, so a burst of signals can never make the
 // handler wait on a full socket.
 int g_signalFds[2] = {-1, -1};
+
+// The handler that watches the application's quit requests.
+QPointer<ExitHandler> g_appHandler;
 
 void onTerminationSignal(int)
 {
@@ -52,8 +56,18 @@ ExitHandler::~ExitHandler()
 
 void ExitHandler::watchQuitRequests()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+        g_appHandler = this;
+    }
+}
+
+bool ExitHandler::requestAppExit()
+{
+    if (!g_appHandler)
+        return false;
+    g_appHandler->requestExit();
+    return true;
 }
 
 void ExitHandler::watchTerminationSignals()

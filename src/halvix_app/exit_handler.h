@@ -26,8 +26,14 @@ public:
                 QObject* parent = nullptr);
     ~ExitHandler() override;
 
-    // Intercepts quit requests sent to the application object.
+    // Intercepts quit requests sent to the application object. The handler that does is the
+    // program's: requestAppExit() goes to it.
     void watchQuitRequests();
+
+    // Every way of ending the program (the tray's quit, closing the window without a tray,
+    // a signal) goes through the program's handler, so that a hanging core cannot freeze the
+    // window. False when no handler watches quit requests (nothing was done).
+    static bool requestAppExit();
     // Turns SIGTERM and SIGINT into exit requests handled on the event loop. One handler per
     // process may listen; a later call moves the signals to the later handler.
     void watchTerminationSignals();

@@ -25,14 +25,35 @@ QFuture<void> stopTunnelWithoutBlocking()
     } catch (const std::exception&) {
         return QtFuture::makeReadyFuture();
     }
-    QPromise<void> promise;
-    QFuture<void> stopped = promise.future();
-    promise.start();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> stopped = promise->future();
+    // The core answers the stop at once and takes the tunnel down afterwards: the stop is over
+    // once it reports the tunnel down (or refuses the stop). Everything here runs on the UI
+    // thread but the call itself; the exit handler's time limit covers a core that hangs.
+    auto* watcher = new QObject(qApp);
+    const auto finish = [promise, watcher] {
+        if (promise->future().isFinished())
+            return;
+        promise->finish();
+        watcher->deleteLater();
+    };
+    const auto isDown = [](const std::optional<HalvixStatus>& status) {
+        return !status || status->status == VPNStatus::disconnected || status->status == VPNStatus::error;
+    };
+    QObject::connect(bridge.get(), &HalvixFFIService::statusReceived, watcher, [finish, isDown](const HalvixStatus& s) {
+        if (isDown(s))
+            finish();
+    });
     // Detached on purpose: if the core hangs, the program exits without joining this thread.
-    std::thread([bridge = std::move(bridge), promise = std::move(promise)]() mutable {
-        // The answer, a failure included, is not examined.
-        [[maybe_unused]] const auto answer = bridge->stopVPN();
-        promise.finish();
+    std::thread([bridge, finish, isDown]() {
+        // A failure is not examined beyond ending the wait.
+        const bool refused = !bridge->stopVPN().has_value();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [bridge, finish, isDown, refused] {
+                if (refused || isDown(bridge->latestStatus()))
+                    finish();
+            });
     }).detach();
     return stopped;
 }

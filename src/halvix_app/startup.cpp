@@ -19,11 +19,13 @@
 #include "core/widgets/kit_setup.h"
 #include "features/window/window_notifier.h"
 #include "halvix/background.h"
+#include "halvix/errors.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_platform_service.h"
 #include "halvix_app/root_view.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -53,8 +55,8 @@ std::vector<Registration> serviceRegistrations()
         {QStringLiteral("LocalStorageService"),
          [] {
              sl().registerLazySingleton<LocalStorageService>([] { return std::make_shared<LocalStorageService>(); });
-             // The store must be open before anything after this reads it; a failed init
-             // (rethrown here) stops the registrations.
+             // The store must be open before anything after this reads it. Opening always
+             // completes: a store that cannot be opened leaves the program running without it.
              sl().get<LocalStorageService>()->init().waitForFinished();
          }},
         {QStringLiteral("AppRouter"),
@@ -95,7 +97,7 @@ void injectServices(const std::vector<Registration>& registrations)
         appLogger().info(QStringLiteral("All services injected ✅"));
     } catch (...) {
         appLogger().error(QStringLiteral("Error during service injection"), describeException(std::current_exception()),
-                          currentStackTrace());
+                          stackTraceOf(std::current_exception()));
     }
 }
 
@@ -125,19 +127,24 @@ void initializeApp(const std::vector<Registration>& registrations)
         injectServices(registrations);
     } catch (...) {
         appLogger().error(QStringLiteral("Error during app initialization"), describeException(std::current_exception()),
-                          currentStackTrace());
+                          stackTraceOf(std::current_exception()));
     }
 }
 
-FeatureMap readFeatureFlags()
+QFuture<FeatureMap> readFeatureFlags()
 {
     try {
         if (!sl().isRegistered<HalvixFFIService>())
-            return FeatureMap::object();
-        const Result<QString> answer = awaitOnUiThread(sl().get<HalvixFFIService>()->featureFlag());
-        return answer ? FeatureMapX::parse(*answer) : FeatureMap::object();
+            return QtFuture::makeReadyFuture(FeatureMap::object());
+        return sl().get<HalvixFFIService>()
+            ->featureFlag()
+            .then(qApp,
+                  [](const Result<QString>& answer) {
+                      return answer ? FeatureMapX::parse(*answer) : FeatureMap::object();
+                  })
+            .onFailed(qApp, [] { return FeatureMap::object(); });
     } catch (...) {
-        return FeatureMap::object();
+        return QtFuture::makeReadyFuture(FeatureMap::object());
     }
 }
 
@@ -164,6 +171,36 @@ void runRootView(QQmlApplicationEngine& engine)
     Q_UNUSED(engine);
 }
 
+namespace {
+void continueWithFlags(QQmlApplicationEngine& engine, const FeatureMap& flags)
+{
+    const bool crashReporting = FeatureMapX::getBool(flags, FeatureFlag::sentry);
+
+    if (sl().isRegistered<Updater>())
+        sl().get<Updater>()->init();
+
+    if (crashReporting) {
+        QString crashDir;
+        try {
+            crashDir = AppStorageUtils::getAppDirectory() + QStringLiteral("/crashes");
+        } catch (const std::exception&) {
+        }
+        if (!crashDir.isEmpty()) {
+            CrashReportOptions options;
+            options.endpoint = AppSecrets::crashReportEndpoint();
+            auto* reporter = new CrashReporter(crashDir, options, qApp);
+            QPointer<QQmlApplicationEngine> enginePointer(&engine);
+            reporter->start([enginePointer] {
+                if (enginePointer)
+                    runRootView(*enginePointer);
+            });
+            return;
+        }
+    }
+    runRootView(engine);
+}
+} // namespace
+
 bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations)
 {
     // Logging starts later: these records reach no printer, as intended.
@@ -180,27 +217,13 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 
     initializeApp(registrations);
 
-    const FeatureMap flags = readFeatureFlags();
-    const bool crashReporting = FeatureMapX::getBool(flags, FeatureFlag::sentry);
-
-    if (sl().isRegistered<Updater>())
-        sl().get<Updater>()->init();
-
-    if (crashReporting) {
-        QString crashDir;
-        try {
-            crashDir = AppStorageUtils::getAppDirectory() + QStringLiteral("/crashes");
-        } catch (const std::exception&) {
-        }
-        if (!crashDir.isEmpty()) {
-            CrashReportOptions options;
-            options.endpoint = AppSecrets::crashReportEndpoint();
-            auto* reporter = new CrashReporter(crashDir, options, qApp);
-            reporter->start([&engine] { runRootView(engine); });
-            return true;
-        }
-    }
-    runRootView(engine);
+    // The rest waits for the flags without blocking: the event loop keeps delivering what the
+    // core posts meanwhile.
+    QPointer<QQmlApplicationEngine> enginePointer(&engine);
+    readFeatureFlags().then(qApp, [enginePointer](const FeatureMap& flags) {
+        if (enginePointer)
+            continueWithFlags(*enginePointer, flags);
+    });
     return true;
 }
 

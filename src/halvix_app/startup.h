@@ -2,6 +2,7 @@
 
 #include "halvix/feature_flags.h"
 
+#include <QFuture>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -28,14 +29,17 @@ void injectServices(const std::vector<Registration>& registrations);
 // inside one handler that logs "Error during app initialization" and never throws.
 void initializeApp(const std::vector<Registration>& registrations);
 
-// The feature flags read from the core bridge when it is registered; empty otherwise.
-FeatureMap readFeatureFlags();
+// The feature flags read from the core bridge when it is registered; empty otherwise. Completes
+// on the UI thread; start-up does not wait for it in a nested event loop.
+QFuture<FeatureMap> readFeatureFlags();
 
 // Applies the window options (size, limits, centring, empty title, close interception).
 void configureDesktopWindow(QQuickWindow* window);
 
 // The whole start-up sequence up to the running root view, on an engine the caller owns.
-// Returns false when the window could not be set up (nothing else stops start-up).
+// Returns false when the window could not be set up (nothing else stops start-up). The steps
+// after the feature flags (the updater, crash reporting, the root view) run once the flags
+// have arrived, from the caller's event loop.
 bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations);
 
 // Loads the root view into the window (the runner).

@@ -9,11 +9,19 @@ QHash<QString, QString>& values()
     return v;
 }
 
-QString unquote(QString v)
+// A quoted value is what lies between its quotes; a comment may follow the closing quote
+// (`KEY="v" # note`). A value whose quote is never closed is taken as written.
+QString unquote(const QString& v)
 {
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
+    if (v.size() < 2 || (v.front() != QLatin1Char('"') && v.front() != QLatin1Char('\'')))
+        return v;
+    const qsizetype close = v.indexOf(v.front(), 1);
+    if (close < 0)
+        return v;
+    const QString rest = v.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('#')))
+        return v;
+    return v.mid(1, close - 1);
 }
 } // namespace
 

@@ -58,9 +58,8 @@ struct PlatformIntegration {
     QString name;
     std::function<void()> registerIt;
 };
-// The program's integrations in their order: deep links, device information, desktop
-// notifications, package information, application directories, share sheet, key-value
-// preferences, URL launcher.
+// Registered in this order: deep links, device info, notifications, package info, app
+// directories, sharing, key-value preferences, URL launcher.
 std::vector<PlatformIntegration> platformIntegrations();
 // Registers each in order; a failure prints a line naming the integration and the error
 // to the console, and the next one is registered. Returns the names that failed.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// An error as the user sees it: the raw text and the text to show.
+// A failed operation: its raw error text, and the message the user is shown.
 struct Failure {
     QString error;
     QString localizedErrorMessage;

@@ -6,7 +6,7 @@
 #include <memory>
 
 // Holds at most one callback waiting for an "/auth" link. A delivered link empties the slot,
-// so one callback receives at most one link.
+// so no callback ever hears of two links.
 class DeepLinkCallbackManager {
 public:
     using Parameters = QMap<QString, QString>;

@@ -10,18 +10,8 @@
 #include <QDateTime>
 #include <QQuickWindow>
 #include <QTimer>
-#include <charconv>
 
 namespace {
-// The widest span of time a point in time may lie from 1970, in seconds (100 million days).
-constexpr qint64 kMaxEpochSeconds = 8'640'000'000'000;
-
-QString decodeQueryComponent(QString text)
-{
-    text.replace(QLatin1Char('+'), QLatin1Char(' '));
-    return QUrl::fromPercentEncoding(text.toUtf8());
-}
-
 QString localTimeText(qint64 msecs)
 {
     return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -119,58 +109,4 @@ QList<PageRoute> DeepLinkHandler::navigateToDeepLink(const QString& platformRout
         return {routes::Home(), routes::ReportIssue(QLatin1Char('#') + parts.at(1))};
     }
     return {routes::Home()};
-}
-
-QString DeepLinkHandler::buildPrivateServerAccessKey(const QUrl& link, const QString& linkText)
-{
-    if (!DeepLinkSource::isProductWebLink(link))
-        return linkText;
-    QString key = QStringLiteral("halvix//") + link.path(QUrl::FullyEncoded).mid(1);
-    if (link.hasQuery())
-        key += QLatin1Char('?') + link.query(QUrl::FullyEncoded);
-    return key;
-}
-
-DeepLinkHandler::Parameters DeepLinkHandler::queryParameters(const QUrl& link)
-{
-    Parameters params;
-    const QString query = link.query(QUrl::FullyEncoded);
-    if (query.isEmpty())
-        return params;
-    for (const QString& item : query.split(QLatin1Char('&'))) {
-        const qsizetype eq = item.indexOf(QLatin1Char('='));
-        if (eq == 0 || item.isEmpty())
-            continue;
-        if (eq < 0)
-            params.insert(decodeQueryComponent(item), QString());
-        else
-            params.insert(decodeQueryComponent(item.left(eq)), decodeQueryComponent(item.mid(eq + 1)));
-    }
-    return params;
-}
-
-QString DeepLinkHandler::withoutQuery(const QString& link)
-{
-    QUrl url(link);
-    if (!url.hasQuery())
-        return link;
-    url.setQuery(QStringLiteral(""));
-    return url.toString();
-}
-
-std::optional<qint64> DeepLinkHandler::expiryMsecsSinceEpoch(const std::optional<QString>& exp)
-{
-    if (!exp)
-        return std::nullopt;
-    QByteArray digits = exp->trimmed().toLatin1();
-    if (digits.startsWith('+') && !digits.startsWith("+-"))
-        digits.remove(0, 1);
-    qint64 seconds = 0;
-    const char* end = digits.constData() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.constData(), end, seconds);
-    if (digits.isEmpty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    if (seconds > kMaxEpochSeconds || seconds < -kMaxEpochSeconds)
-        return std::nullopt;
-    return seconds * 1000;
 }

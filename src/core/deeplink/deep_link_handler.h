@@ -43,8 +43,8 @@ public:
     static Parameters queryParameters(const QUrl& link);
     // The link's text without its query values, for the log.
     static QString withoutQuery(const QString& link);
-    // An invitation's expiry time, or none when `exp` is absent, not a whole number, or too
-    // large to be a point in time.
+    // An invitation's expiry time; none when `exp` is missing, is not an integer, or lies
+    // beyond the range of a date.
     static std::optional<qint64> expiryMsecsSinceEpoch(const std::optional<QString>& exp);
 
 signals:

@@ -1,40 +1,14 @@
 #include "core/deeplink/deep_link_source.h"
 
-#include "core/common/app_secrets.h"
 #include "core/services/logging/logger.h"
 
+#include <QMetaMethod>
 #include <QUrl>
 
 DeepLinkSource& DeepLinkSource::instance()
 {
     static DeepLinkSource source;
     return source;
-}
-
-std::optional<QString> DeepLinkSource::linkFromArguments(const QStringList& arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments.at(i).startsWith(QLatin1Char('-')))
-            return arguments.at(i);
-    return std::nullopt;
-}
-
-bool DeepLinkSource::isAcceptedLink(const QString& link)
-{
-    if (link.size() > kMaxLinkLength)
-        return false;
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    return url.scheme() == QLatin1String("halvix") || isProductWebLink(url);
-}
-
-bool DeepLinkSource::isProductWebLink(const QUrl& url)
-{
-    const QString webHost = AppSecrets::webHost().toLower();
-    const QString host = url.host().toLower();
-    return url.scheme() == QLatin1String("https") && !webHost.isEmpty()
-        && (host == webHost || host == QStringLiteral("www.") + webHost);
 }
 
 Result<std::optional<QString>> DeepLinkSource::takeInitialLink()
@@ -51,5 +25,25 @@ void DeepLinkSource::receive(const QString& link)
         appLogger().debug(QStringLiteral("Ignoring a link this program does not handle"));
         return;
     }
+    if (!m_waiting.isEmpty() || !isSignalConnected(QMetaMethod::fromSignal(&DeepLinkSource::linkReceived))) {
+        if (m_waiting.size() >= kMaxWaitingLinks)
+            m_waiting.removeFirst();
+        m_waiting << link;
+        return;
+    }
     emit linkReceived(link);
+}
+
+void DeepLinkSource::connectNotify(const QMetaMethod& signal)
+{
+    if (signal != QMetaMethod::fromSignal(&DeepLinkSource::linkReceived) || m_waiting.isEmpty())
+        return;
+    // After the connecting code has finished setting itself up.
+    QMetaObject::invokeMethod(this, &DeepLinkSource::emitWaitingLinks, Qt::QueuedConnection);
+}
+
+void DeepLinkSource::emitWaitingLinks()
+{
+    while (!m_waiting.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&DeepLinkSource::linkReceived)))
+        emit linkReceived(m_waiting.takeFirst());
 }

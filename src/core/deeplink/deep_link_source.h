@@ -24,7 +24,7 @@ public:
     static std::optional<QString> linkFromArguments(const QStringList& arguments);
     // Whether the program handles links of this form.
     static bool isAcceptedLink(const QString& link);
-    // An https link on the product's web host, in its plain form or with "www." before it.
+    // An https link whose host is the product's web host, with or without a "www." prefix.
     static bool isProductWebLink(const QUrl& url);
 
     void setInitialLink(const std::optional<QString>& link) { m_initialLink = link; }
@@ -32,12 +32,23 @@ public:
     // not a link it handles.
     Result<std::optional<QString>> takeInitialLink();
 
-    // A link from outside while the program runs; emitted when it is accepted.
+    // A link from outside while the program runs; emitted when it is accepted. Links that
+    // arrive before anything listens (the program is still starting) are kept, in order, and
+    // emitted once the first listener connects.
     void receive(const QString& link);
+
+    // How many links are kept while nobody listens; beyond it the oldest go.
+    static constexpr qsizetype kMaxWaitingLinks = 16;
 
 signals:
     void linkReceived(const QString& link);
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
+    void emitWaitingLinks();
+
     std::optional<QString> m_initialLink;
+    QStringList m_waiting;
 };

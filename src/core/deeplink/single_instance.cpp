@@ -5,9 +5,12 @@
 #include "core/services/logging/logger.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
 #include <QTimer>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,7 +49,14 @@ bool SingleInstance::handOver(const QString& link, int timeoutMs)
         appLogger().warning(QStringLiteral("The socket of the running instance belongs to another user"));
         return false;
     }
-    socket.write(link.left(DeepLinkSource::kMaxLinkLength).toUtf8() + '\n');
+    QString message = link;
+    if (message.size() > DeepLinkSource::kMaxLinkLength) {
+        appLogger().warning(QStringLiteral("Refused a link longer than %1 characters").arg(DeepLinkSource::kMaxLinkLength));
+        message.clear();
+    }
+    // One line: a link never holds a line break of its own.
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    socket.write(message.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // The running instance answers once it has the message.
@@ -62,6 +72,20 @@ bool SingleInstance::start(const QStringList& arguments)
     if (handOver(link.value_or(QString())))
         return true;
     auto* instance = new SingleInstance(qApp);
+    // Two starts at once: the one that holds the lock listens, the other hands over to it
+    // once it does. A holder that dies leaves a stale lock, which the next try takes.
+    QDeadlineTimer deadline(kHandOverTimeoutMs);
+    while (!instance->lock()) {
+        if (handOver(link.value_or(QString()), 200)) {
+            delete instance;
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            appLogger().warning(QStringLiteral("Another instance holds the single-instance lock but does not answer"));
+            break;
+        }
+        QThread::msleep(50);
+    }
     instance->listen();
     connect(instance, &SingleInstance::activationRequested, instance, [](const QString& received) {
         DesktopWindow::instance().show();
@@ -79,9 +103,29 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), m_server(new 
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
 }
 
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::lock()
+{
+    if (m_lock && m_lock->isLocked())
+        return true;
+    // A bare socket name lives in the temporary directory; its lock goes beside it.
+    const QString name = serverName() + QStringLiteral(".lock");
+    m_lock = std::make_unique<QLockFile>(QDir::isAbsolutePath(name) ? name : QDir::temp().filePath(name));
+    // Held for the life of the process; only a dead holder's lock counts as stale.
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}
+
 bool SingleInstance::listen()
 {
-    // Nobody answered handOver(), so a socket file that is still there is stale.
+    // The lock holder owns the socket: a socket file that is still there was left by an
+    // instance that died. Without the lock nothing is touched (listening would put a new
+    // socket in place of the other instance's).
+    if (!lock()) {
+        appLogger().warning(QStringLiteral("Not listening for later starts: another instance owns the socket"));
+        return false;
+    }
     QLocalServer::removeServer(serverName());
     if (m_server->listen(serverName()))
         return true;
@@ -108,13 +152,17 @@ void SingleInstance::onNewConnection()
 
 void SingleInstance::onReadyRead(QLocalSocket* socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > DeepLinkSource::kMaxLinkLength * 4 + 1)
-            socket->abort();
+    const Message message = readMessage(socket->peek(socket->bytesAvailable()));
+    switch (message.kind) {
+    case Message::Kind::incomplete: return;
+    case Message::Kind::refused:
+        appLogger().warning(QStringLiteral("Refused a message from a later start: longer than a link may be"));
+        socket->abort();
         return;
+    case Message::Kind::link: break;
     }
-    const QString link = QString::fromUtf8(socket->readLine()).trimmed();
+    socket->readAll();
     socket->write(kAck);
     socket->disconnectFromServer();
-    emit activationRequested(link);
+    emit activationRequested(message.link);
 }

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 class QLocalSocket;
 
 // One running program per user. A later start hands its link (or nothing, to just bring the
@@ -20,8 +22,19 @@ public:
     // Qt places in the temporary directory (the socket itself is then user-only).
     static QString serverName();
 
-    // Hands `link` ("" for none) to a running instance; true when one took it.
+    // Hands `link` ("" for none) to a running instance; true when one took it. A link longer
+    // than DeepLinkSource::kMaxLinkLength is not sent (never a cut-down copy of it): the
+    // running instance is then only brought to the front.
     static bool handOver(const QString& link, int timeoutMs = kHandOverTimeoutMs);
+
+    // What a later start has sent so far, read from the bytes received on its connection.
+    struct Message {
+        enum class Kind { incomplete, link, refused };
+        Kind kind = Kind::incomplete;
+        QString link; // "" for a plain activation
+    };
+    // A line ends the message; a line (or unfinished text) longer than a link may be is refused.
+    static Message readMessage(const QByteArray& received);
 
     // At program start: true when a running instance took over (this process should end
     // with status 0). Otherwise starts listening for later starts, keeps the start link for
@@ -29,7 +42,12 @@ public:
     static bool start(const QStringList& arguments);
 
     explicit SingleInstance(QObject* parent = nullptr);
-    // Starts listening, replacing a socket left behind by an instance that died.
+    ~SingleInstance() override;
+    // Takes the lock file next to the socket: whoever holds it owns the socket. False when a
+    // living instance holds it.
+    bool lock();
+    // Takes the lock and starts listening, replacing a socket left behind by an instance that
+    // died. Fails, touching nothing, when another living instance holds the lock.
     bool listen();
 
 signals:
@@ -41,4 +59,5 @@ private:
     void onReadyRead(QLocalSocket* socket);
 
     QLocalServer* m_server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
 };

@@ -14,9 +14,10 @@ DesktopWindow& DesktopWindow::instance()
 
 void DesktopWindow::configure(QQuickWindow* window)
 {
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (m_watched)
+        m_watched->removeEventFilter(this);
     m_window = window;
+    m_watched = window;
     window->setMinimumSize(kMinimumSize);
     window->setMaximumSize(kMaximumSize);
     window->resize(kSize);
@@ -34,7 +35,9 @@ void DesktopWindow::configure(QQuickWindow* window)
 
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close) {
+    // Compared as plain objects: the filter also sees events while the window is being torn
+    // down, when it is no longer a QQuickWindow and must not be treated as one.
+    if (event->type() == QEvent::Close && watched == m_watched.data()) {
         event->ignore();
         emit closeRequested();
         return true;

@@ -37,4 +37,5 @@ protected:
 
 private:
     QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_watched; // the same window, as the object the filter watches
 };

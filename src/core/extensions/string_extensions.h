@@ -8,7 +8,7 @@ QString capitalize(const QString& text);
 } // namespace CapExtension
 
 namespace StringCasingExtension {
-// Each blank-separated word with its first character upper-cased and the rest
-// lower-cased; runs of blanks are kept ("hELLO  wORLD" -> "Hello  World").
+// Title case: in each blank-separated word, the first character upper, the others
+// lower; runs of blanks are kept ("hELLO  wORLD" -> "Hello  World").
 QString toTitleCase(const QString& text);
 } // namespace StringCasingExtension

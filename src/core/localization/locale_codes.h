@@ -10,8 +10,8 @@
 namespace LocaleCodes {
 
 // The tag of a text: blanks removed, "_" read as "-", empty parts dropped; the language
-// lower-cased, a four-letter second part written as a script ("Hans"), any other second
-// part and a third part upper-cased, further parts kept. None for a text with no parts.
+// in lower case; a four-letter second part taken as a script ("Hans"), while other second
+// parts and third parts go to upper case; further parts kept. None for a text with no parts.
 std::optional<QString> normalizeTag(const QString& text);
 
 // "en_US" -> "en-US", "zh_Hans" -> "zh-HANS", "fa" -> "fa": language lower-cased, the

@@ -18,7 +18,7 @@ struct Endpoint {
     bool operator==(const Endpoint&) const = default;
 };
 
-// A location of the catalogue, or the location of the automatic choice.
+// One catalogue location, or the one the automatic choice picked.
 struct Location_ {
     QString country;
     QString countryCode;

@@ -14,8 +14,8 @@ struct Server {
     Endpoint options;
     Location_ location;
 
-    // Every key ("Group", "Tag", "Type", "Options", "Location") must be present with the
-    // right kind; throws TypeError otherwise.
+    // Throws TypeError unless all of "Group", "Tag", "Type", "Options" and "Location" are
+    // there, each of the expected JSON type.
     static Server fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     bool operator==(const Server&) const = default;

@@ -4,6 +4,7 @@
 #include <QJSValue>
 #include <QList>
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -63,6 +64,8 @@ int showAppBottomSheet(AppRouter& router, const QString& title, const DialogCont
 // are JavaScript functions, called with the entry id.
 class AppDialogQml : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AppDialog)
+    QML_SINGLETON
 public:
     using QObject::QObject;
 

@@ -29,16 +29,6 @@ QString presentationName(RoutePresentation p)
     return {};
 }
 
-// Registered when this file is linked in (anything that uses the router links it), with the
-// dialog functions that live on the router's stack.
-void registerQmlSingleton()
-{
-    qmlRegisterSingletonType<AppRouter>("Halvix", 1, 0, "AppRouter", &AppRouter::create);
-    qmlRegisterSingletonType<AppDialogQml>("Halvix", 1, 0, "AppDialog",
-                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new AppDialogQml; });
-}
-Q_CONSTRUCTOR_FUNCTION(registerQmlSingleton)
-
 QFuture<QVariant> readyFuture(const QVariant& value = {}) { return QtFuture::makeReadyFuture(value); }
 } // namespace
 

@@ -6,14 +6,13 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QQmlEngine;
-class QJSEngine;
 template <class T> class QPromise;
 
 // What an entry of the stack is. Dialogs and bottom sheets live on the same stack as pages,
@@ -96,6 +95,18 @@ private:
 
     std::vector<StackEntry> m_entries;
     int m_nextId = 1;
+};
+
+// The registry's router as the QML singleton "AppRouter". A wrapper, because the router can be
+// built without arguments and QML would otherwise build a second router of its own.
+struct AppRouterQmlSingleton {
+    Q_GADGET
+    QML_FOREIGN(AppRouter)
+    QML_NAMED_ELEMENT(AppRouter)
+    QML_SINGLETON
+
+public:
+    static AppRouter* create(QQmlEngine* engine, QJSEngine* js) { return AppRouter::create(engine, js); }
 };
 
 // Pushes the route on the registry's router and completes when its page is closed. An error

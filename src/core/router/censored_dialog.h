@@ -11,8 +11,8 @@
 class AppRouter;
 class VPNStatusNotifier;
 
-// The dialog that offers to turn the tunnel on before a sign-in through an outside identity
-// provider where such sign-ins are often blocked. A tap outside or "continue_without_vpn"
+// Shown before a sign-in with an outside identity provider in places that tend to block
+// such sign-ins: it suggests switching the tunnel on first. A tap outside or "continue_without_vpn"
 // closes it; "turn_on_vpn" starts the tunnel and the dialog closes once the tunnel reports
 // connected (or at once, with a snack bar, when the start fails). The object lives as long
 // as its entry on the router's stack.

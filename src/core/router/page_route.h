@@ -5,7 +5,7 @@
 #include <QString>
 
 // A route object: the name of a route of the table and, where the route takes them, its
-// arguments record. Routes with arguments are always opened by object, never by path.
+// arguments record. A route that takes arguments can only be opened from an object, not from a path.
 class PageRoute {
 public:
     explicit PageRoute(QString name, RouteArgs args = {}) : m_name(std::move(name)), m_args(std::move(args)) {}

@@ -21,7 +21,7 @@ QString getAppDirectory();
 QString getAppLogDirectory();
 // The core's log file "halvix.log" in the logs directory.
 QString appLogFile();
-// The user-interface log file in the logs directory (created when missing).
+// Where the UI writes its log, inside the logs directory (made on demand).
 QString uiLogFile();
 inline constexpr const char* kUiLogFileName = "halvix_ui.log";
 } // namespace AppStorageUtils

@@ -11,8 +11,8 @@ public:
 // Checks and reductions of the domains and addresses users enter for split tunnelling.
 namespace DomainUtils {
 
-// One label of 1 to 63 letters, digits or hyphens (not starting or ending with a hyphen),
-// a dot, and a suffix of 2 to 6 letters: "example.com", not "sub.example.com".
+// A single label (1-63 letters, digits and inner hyphens),
+// then a dot and a 2-6 letter suffix: "example.com", not "sub.example.com".
 bool isValidDomain(const QString& text);
 // Four dot-separated numbers of 1 to 3 digits, each below 256.
 bool isValidIPv4(const QString& text);

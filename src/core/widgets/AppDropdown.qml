@@ -68,13 +68,15 @@ Column {
                 leftPadding: 8
                 font: Theme.text.bodyMedium
                 Accessible.name: root.label
+                focusPolicy: Qt.StrongFocus
+                activeFocusOnTab: true
 
                 onActivated: function(index) {
                     const chosen = root.entries[index].value
                     // The shown entry follows `value`, set by the caller.
                     currentIndex = Qt.binding(function() { return root.valueIndex })
                     if (typeof root.whenChanged === "function")
-                        root.whenChanged(chosen)
+                        root.whenChanged.call(null, chosen)
                 }
 
                 contentItem: AppText {
@@ -94,8 +96,11 @@ Column {
                     height: 20
                     rotation: 90
                 }
-                background: Item {}
+                background: Item {
+                    FocusRing { shown: combo.visualFocus; controlRadius: 16 }
+                }
                 delegate: T.ItemDelegate {
+                    id: entry
                     required property var modelData
                     required property int index
                     width: combo.width
@@ -103,7 +108,7 @@ Column {
                     hoverEnabled: true
                     leftPadding: 8
                     contentItem: AppText {
-                        text: modelData.text
+                        text: entry.modelData.text
                         font: Theme.text.bodyMedium
                         color: Theme.colors.textPrimary
                         wrapMode: Text.NoWrap
@@ -112,10 +117,13 @@ Column {
                     }
                     background: Rectangle {
                         radius: 16
-                        color: parent.hovered || combo.highlightedIndex === index ? Theme.scheme.hover : "transparent"
+                        color: entry.hovered || combo.highlightedIndex === entry.index ? Theme.scheme.hover : "transparent"
                     }
                 }
                 popup: T.Popup {
+                    // Modal, so that Escape closes the list rather than the page under it.
+                    modal: true
+                    dim: false
                     y: combo.height
                     width: combo.width
                     implicitHeight: Math.min(contentItem.implicitHeight, 300)

@@ -18,10 +18,18 @@ T.Button {
     bottomPadding: 8
     implicitWidth: leftPadding + rightPadding + iconSize
     implicitHeight: Math.max(40, topPadding + bottomPadding + iconSize)
+    Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     property string accessibleName
 
-    onClicked: if (typeof whenPressed === "function") whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: if (typeof whenPressed === "function") root.whenPressed.call(null)
 
     contentItem: AppImage {
         path: root.iconPath
@@ -33,4 +41,6 @@ T.Button {
         radius: height / 2
         color: root.pressed ? Theme.scheme.hover : "transparent"
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: root.height / 2 }
 }

@@ -16,9 +16,24 @@ Item {
     property bool useThemeColor: true
     property int fit: isSvg ? Image.PreserveAspectFit : Image.PreserveAspectCrop
     property var whenTapped: null
+    readonly property bool tappable: typeof whenTapped === "function"
+    // What a screen reader says for a tappable image.
+    property string accessibleName
     readonly property color effectiveTint: color.a > 0 ? color
                                           : (isSvg && useThemeColor ? Theme.scheme.icon : "transparent")
     readonly property alias imageStatus: image.status
+
+    // A tappable image is a button for the keyboard and screen readers too; a plain one is
+    // decoration they skip.
+    activeFocusOnTab: tappable
+    Keys.onSpacePressed: if (tappable) root.whenTapped.call(null)
+    Keys.onReturnPressed: if (tappable) root.whenTapped.call(null)
+    Keys.onEnterPressed: if (tappable) root.whenTapped.call(null)
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.ignored: !tappable
+    Accessible.focusable: tappable
+    Accessible.onPressAction: if (tappable) root.whenTapped.call(null)
 
     implicitWidth: image.implicitWidth > 0 ? image.implicitWidth : 24
     implicitHeight: image.implicitHeight > 0 ? image.implicitHeight : 24
@@ -38,9 +53,11 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        enabled: typeof root.whenTapped === "function"
+        enabled: root.tappable
         visible: enabled
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.whenTapped()
+        onClicked: root.whenTapped.call(null)
     }
+
+    FocusRing { shown: root.tappable && root.activeFocus }
 }

@@ -21,7 +21,7 @@ Rectangle {
         input.text = code
         input.pasting = false
         if (typeof whenCompleted === "function")
-            whenCompleted(code)
+            root.whenCompleted.call(null, code)
     }
     function forceActiveFocus() { input.forceActiveFocus() }
 
@@ -78,10 +78,10 @@ Rectangle {
                     if (root.text !== text)
                         root.text = text
                     if (typeof root.whenChanged === "function")
-                        root.whenChanged(text)
+                        root.whenChanged.call(null, text)
                     // A paste calls whenCompleted itself.
                     if (grew && !pasting && text.length === root.length && typeof root.whenCompleted === "function")
-                        root.whenCompleted(text)
+                        root.whenCompleted.call(null, text)
                 }
             }
 

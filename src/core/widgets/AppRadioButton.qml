@@ -4,7 +4,8 @@ import Halvix
 
 // A radio control, on when `value` equals `groupValue`. Choosing it calls `whenChanged`
 // with `value`; it never turns itself on.
-T.AbstractButton {
+// A radio button underneath, so that screen readers meet it as one from the start.
+T.RadioButton {
     id: root
 
     property var value
@@ -17,13 +18,22 @@ T.AbstractButton {
     enabled: typeof whenChanged === "function"
     hoverEnabled: true
     checkable: false
+    autoExclusive: false
     implicitWidth: boxSize
     implicitHeight: boxSize
     Accessible.role: Accessible.RadioButton
     Accessible.checked: on
     Accessible.name: String(value)
 
-    onClicked: whenChanged(value)
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    Accessible.onToggleAction: if (root.enabled) root.clicked()
+
+    onClicked: root.whenChanged.call(null, value)
 
     indicator: null
     contentItem: Item {
@@ -53,4 +63,6 @@ T.AbstractButton {
         color: Theme.scheme.hover
         visible: root.hovered || root.pressed
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: root.width / 2 }
 }

@@ -16,9 +16,28 @@ AppText {
     font: Theme.text.labelLarge
     color: Theme.colors.textSecondary
     linkColor: Theme.colors.textSecondary
-    onLinkActivated: if (typeof whenTapped === "function") whenTapped()
+    onLinkActivated: activate()
+
+    readonly property bool tappable: typeof whenTapped === "function"
+    function activate() {
+        if (tappable)
+            root.whenTapped.call(null)
+    }
+
+    // Only the link reacts to the pointer; keyboard and screen readers reach it through the
+    // paragraph, which they see as a link.
+    activeFocusOnTab: tappable
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.Link
+    Accessible.name: plainText + linkText
+    Accessible.focusable: tappable
+    Accessible.onPressAction: activate()
 
     HoverHandler {
         cursorShape: root.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
+
+    FocusRing { shown: root.tappable && root.activeFocus; controlRadius: 4 }
 }

@@ -43,13 +43,20 @@ Rectangle {
             implicitWidth: 32
             implicitHeight: 32
             hoverEnabled: true
-            Accessible.name: "Back"
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Back")
+            focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: true
+            Keys.onReturnPressed: back.clicked()
+            Keys.onEnterPressed: back.clicked()
+            Accessible.onPressAction: back.clicked()
             onClicked: KitNavigation.pop()
             contentItem: AppImage { path: "assets/images/arrow_back.svg"; width: 20; height: 20 }
             background: Rectangle {
                 radius: 16
                 color: back.hovered || back.pressed ? Theme.scheme.hover : "transparent"
             }
+            FocusRing { shown: back.visualFocus; controlRadius: 16 }
         }
         Item {
             width: parent.width - back.width - action.width - 2 * parent.spacing
@@ -100,6 +107,7 @@ Rectangle {
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                 }
+                Accessible.name: root.hintText
                 onTextChanged: if (root.searching) root.searchTextEdited(text)
             }
         }

@@ -24,7 +24,14 @@ T.Button {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    onClicked: whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: root.whenPressed.call(null)
 
     contentItem: AppText {
         text: root.label
@@ -42,4 +49,6 @@ T.Button {
         radius: 8
         color: root.pressed || root.hovered ? Theme.scheme.hover : "transparent"
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 8 }
 }

@@ -4,8 +4,8 @@ import Halvix
 
 // A validated text field. `validator` maps the text to an error text ("" or null: valid); by
 // default it runs once the user has changed the text ("onUserInteraction"), or on every
-// change ("always"), or only through validate() ("disabled"). With `whenTapped` given the
-// field is read-only and a tap calls it.
+// change ("always"), or only through validate() ("disabled"). Given `whenTapped`, the field
+// cannot be typed into and a tap runs the callback.
 Column {
     id: root
 
@@ -29,8 +29,8 @@ Column {
 
     readonly property string errorText: internal.error
     readonly property bool readOnly: typeof whenTapped === "function"
-    readonly property Item field: fieldLoader.item
-    readonly property bool activeFocusInside: fieldLoader.item ? fieldLoader.item.activeFocus : false
+    readonly property Item field: fieldLoader.item as Item
+    readonly property bool activeFocusInside: field ? field.activeFocus : false
 
     // Runs the validator now and shows its answer; true when the text is valid.
     function validate() {
@@ -38,7 +38,7 @@ Column {
         internal.run()
         return internal.error.length === 0
     }
-    function forceActiveFocus() { if (fieldLoader.item) fieldLoader.item.forceActiveFocus() }
+    function forceActiveFocus() { if (root.field) root.field.forceActiveFocus() }
 
     objectName: "appTextField"
     spacing: 4
@@ -58,18 +58,18 @@ Column {
         property bool interacted: false
         property string error: ""
         function run() {
-            const answer = typeof root.validator === "function" ? root.validator(root.text) : ""
+            const answer = typeof root.validator === "function" ? root.validator.call(null, root.text) : ""
             error = answer ? String(answer) : ""
         }
         function edited(newText) {
             interacted = true
             root.text = newText
             if (typeof root.whenChanged === "function")
-                root.whenChanged(newText)
+                root.whenChanged.call(null, newText)
         }
         function submitted() {
             if (typeof root.whenSubmitted === "function")
-                root.whenSubmitted(root.text)
+                root.whenSubmitted.call(null, root.text)
         }
     }
 
@@ -87,7 +87,7 @@ Column {
         id: box
         objectName: "fieldBox"
         width: root.width
-        implicitHeight: root.maxLines === 1 ? 56 : Math.max(56, fieldLoader.item ? fieldLoader.item.height : 0)
+        implicitHeight: root.maxLines === 1 ? 56 : Math.max(56, root.field ? root.field.height : 0)
         radius: 16
         color: root.enabled ? Theme.colors.bgElevated : Theme.colors.bgCallout
         border.width: root.activeFocusInside ? 2 : 1
@@ -100,8 +100,8 @@ Column {
             anchors.top: parent.top
             anchors.topMargin: 16 * Theme.heightScale
             anchors.leftMargin: 16
-            active: kindOf(root.prefixIcon) !== "none"
-            sourceComponent: decoration(root.prefixIcon)
+            active: root.kindOf(root.prefixIcon) !== "none"
+            sourceComponent: root.decoration(root.prefixIcon)
         }
         Loader {
             id: fieldLoader
@@ -122,14 +122,14 @@ Column {
             anchors.top: parent.top
             anchors.topMargin: 16 * Theme.heightScale
             anchors.rightMargin: 16
-            active: kindOf(root.suffixIcon) !== "none"
-            sourceComponent: decoration(root.suffixIcon)
+            active: root.kindOf(root.suffixIcon) !== "none"
+            sourceComponent: root.decoration(root.suffixIcon)
         }
         MouseArea {
             anchors.fill: parent
             visible: root.readOnly
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.whenTapped()
+            onClicked: root.whenTapped.call(null)
         }
     }
 
@@ -190,6 +190,7 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: root.hintText
+            Accessible.name: root.label.length > 0 ? root.label : root.hintText
             placeholderTextColor: Theme.scheme.inputHint
             echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
             maximumLength: root.maxLength > 0 ? root.maxLength : 32767
@@ -233,6 +234,7 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: root.hintText
+            Accessible.name: root.label.length > 0 ? root.label : root.hintText
             placeholderTextColor: Theme.scheme.inputHint
             wrapMode: TextEdit.Wrap
             readOnly: root.readOnly

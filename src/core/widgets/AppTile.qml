@@ -4,7 +4,9 @@ import Halvix
 
 // A list tile: leading icon, one-line title, optional subtitle and trailing part. A tap calls
 // `whenPressed`. `leadingIcon` may be an SVG asset path, a single glyph, or a Component.
-T.ItemDelegate {
+// A button underneath: screen readers take the role an item starts with, and a delegate
+// starts as a list item.
+T.AbstractButton {
     id: root
 
     property string label
@@ -40,7 +42,6 @@ T.ItemDelegate {
 
     objectName: "appTile"
     hoverEnabled: tappable || tooltip.length > 0
-    highlighted: selected
     leftPadding: contentLeftPadding
     rightPadding: contentRightPadding
     topPadding: 0
@@ -49,11 +50,21 @@ T.ItemDelegate {
     implicitWidth: 390
     implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
                              row.implicitHeight + (dense ? 4 : 8))
-    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
+    // Constant: screen readers take an item's role once, when it appears, and never hear of a
+    // change, while `whenPressed` often arrives after the tile is made. Pressing a tile without
+    // it does nothing.
+    Accessible.role: Accessible.Button
     Accessible.name: "Tile: " + label
     Accessible.selected: selected
 
-    onClicked: if (tappable) whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    activeFocusOnTab: tappable
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: if (tappable) root.whenPressed.call(null)
 
     contentItem: Item {
         implicitHeight: row.implicitHeight
@@ -132,4 +143,6 @@ T.ItemDelegate {
     }
 
     ToolTipArea { text: root.tooltip; shown: root.hovered }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 16 }
 }

@@ -14,7 +14,15 @@ T.Button {
     padding: 8
     implicitWidth: 40
     implicitHeight: 40
+    Accessible.role: Accessible.Button
     Accessible.name: tooltip
+
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     onClicked: KitNavigation.pop()
 
@@ -30,4 +38,6 @@ T.Button {
         color: root.pressed || root.hovered ? Theme.scheme.hover : "transparent"
     }
     ToolTipArea { text: root.tooltip; shown: root.hovered }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 24 }
 }

@@ -25,7 +25,8 @@ Rectangle {
         anchors.margins: 0.5
         z: -1
         source: root.flagPath ? AppImagePaths.roundedSource(root.flagPath, root.radius, root.width) : ""
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
         fillMode: Image.Stretch
     }
 }

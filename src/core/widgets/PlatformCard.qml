@@ -8,6 +8,8 @@ T.Button {
 
     property string iconPath
     property var whenPressed: null
+    // What a screen reader says; by default the icon's file name ("telegram" for telegram.svg).
+    property string accessibleName: iconPath.replace(/^.*\//, "").replace(/\.[^.]*$/, "")
 
     objectName: "platformCard"
     enabled: typeof whenPressed === "function"
@@ -16,8 +18,16 @@ T.Button {
     implicitWidth: 32 + 2 * padding
     implicitHeight: 32 + 2 * padding
     Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
 
-    onClicked: whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: root.whenPressed.call(null)
 
     contentItem: AppImage { path: root.iconPath; width: 32; height: 32; fit: Image.PreserveAspectFit }
     background: Rectangle {
@@ -26,4 +36,6 @@ T.Button {
         border.width: 0.5
         border.color: Theme.colors.borderInput
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 16 }
 }

@@ -31,7 +31,6 @@ T.Button {
 
     objectName: "primaryButton"
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     leftPadding: 40
     rightPadding: 40
     topPadding: 12 * Theme.heightCap
@@ -41,7 +40,14 @@ T.Button {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    onClicked: if (active) whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: if (active) root.whenPressed.call(null)
 
     contentItem: ButtonContent {
         label: root.label
@@ -65,4 +71,6 @@ T.Button {
             opacity: root.active && root.pressed ? 0.35 : 0
         }
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 32 }
 }

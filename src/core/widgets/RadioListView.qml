@@ -30,7 +30,7 @@ ListView {
             width: parent.width
             label: root.labelOf(row.modelData)
             objectName: "radioTile_" + row.index
-            whenPressed: typeof root.whenChanged === "function" ? function() { root.whenChanged(row.modelData) } : null
+            whenPressed: typeof root.whenChanged === "function" ? function() { root.whenChanged.call(null, row.modelData) } : null
             trailing: Component {
                 AppRadioButton {
                     value: row.modelData

@@ -17,7 +17,6 @@ T.Button {
 
     objectName: "secondaryButton"
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     leftPadding: 40
     rightPadding: 40
     topPadding: 12 * Theme.heightCap
@@ -27,7 +26,14 @@ T.Button {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    onClicked: if (active) whenPressed()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: if (active) root.whenPressed.call(null)
 
     contentItem: ButtonContent {
         label: root.label
@@ -47,4 +53,6 @@ T.Button {
         border.width: 1
         border.color: root.active ? Theme.scheme.secondaryButtonBorder : Theme.scheme.secondaryButtonDisabledBorder
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 32 }
 }

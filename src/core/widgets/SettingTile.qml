@@ -14,6 +14,9 @@ T.AbstractButton {
     property var leadingIcon: null
     property list<Item> actions
     property var whenTapped: null
+    // What a screen reader says as the tile's value; a caller that shows its value through
+    // `valueWidget` names it here.
+    property string accessibleValue: value
 
     objectName: "settingTile"
     enabled: typeof whenTapped === "function"
@@ -25,9 +28,17 @@ T.AbstractButton {
     implicitWidth: 390
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
     Accessible.role: Accessible.Button
-    Accessible.name: label
+    Accessible.name: accessibleValue.length > 0 ? label + ": " + accessibleValue : label
+    Accessible.description: subtitle
 
-    onClicked: whenTapped()
+    // Keyboard and screen reader reach the same action as a click.
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    onClicked: root.whenTapped.call(null)
 
     contentItem: Column {
         id: column
@@ -98,4 +109,6 @@ T.AbstractButton {
         radius: 16
         color: root.pressed ? Theme.colors.bgCallout : root.hovered && root.enabled ? Theme.scheme.hover : "transparent"
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: 16 }
 }

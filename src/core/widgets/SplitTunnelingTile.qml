@@ -1,8 +1,8 @@
 import QtQuick
 import Halvix
 
-// A tile with the current value as a text button and a forward arrow; a tap on the tile or
-// on the value calls `whenPressed`.
+// A tile with the current value as a text button and a forward arrow; tapping either the tile
+// or its value runs `whenPressed`.
 AppTile {
     id: root
 

@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 import Halvix
 
-// A two-position toggle that never changes its own value: a tap on the knob asks for the
-// opposite value, a tap on the other half or a drag to it asks for that half's value; the
-// caller sets `value`.
-T.AbstractButton {
+// A two-position toggle that never changes its own value: a click anywhere on it (knob
+// included), Space or Enter, and the screen reader's press or toggle ask for the opposite
+// value; dragging the knob to the other half asks for that half's value. The caller sets
+// `value`.
+// A switch underneath, so that screen readers meet it as a check box from the start; it is
+// not checkable, as the caller owns the value.
+T.Switch {
     id: root
 
     property bool value: false
@@ -13,6 +16,8 @@ T.AbstractButton {
     property color activeColor: Theme.scheme.switchActive
 
     objectName: "switchButton"
+    checkable: false
+    indicator: null
     enabled: typeof whenChanged === "function"
     hoverEnabled: true
     implicitWidth: 70
@@ -23,8 +28,18 @@ T.AbstractButton {
 
     function request(position) {
         if (typeof whenChanged === "function")
-            whenChanged(position)
+            root.whenChanged.call(null, position)
     }
+
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+    Accessible.onToggleAction: if (root.enabled) root.clicked()
+
+    // Space, Enter and the screen reader end here; the pointer goes through dragArea.
+    onClicked: request(!value)
 
     contentItem: null
     background: Rectangle {
@@ -70,19 +85,24 @@ T.AbstractButton {
         drag.maximumX: knob.onX
         drag.threshold: 4
         property bool dragged: false
-        onPressed: dragged = false
+        onPressed: {
+            dragged = false
+            root.forceActiveFocus(Qt.MouseFocusReason)
+        }
         onPositionChanged: if (drag.active) dragged = true
-        onReleased: function(mouse) {
+        onReleased: {
             if (dragged) {
                 const onSide = knob.x + knob.width / 2 > root.width / 2
                 // Put the knob back where the value says; the caller moves it.
                 knob.x = Qt.binding(function() { return root.value ? knob.onX : knob.offX })
                 if (onSide !== root.value)
                     root.request(onSide)
-                return
             }
-            const onKnob = mouse.x >= knob.x && mouse.x <= knob.x + knob.width
-            root.request(onKnob ? !root.value : mouse.x > root.width / 2)
         }
+        // A click lands anywhere on the switch, the knob included; a release outside it
+        // does nothing, as with any button.
+        onClicked: if (!dragged) root.request(!root.value)
     }
+
+    FocusRing { shown: root.visualFocus; controlRadius: root.height / 2 }
 }

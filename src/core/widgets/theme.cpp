@@ -7,15 +7,10 @@
 
 Theme::Theme(QObject* parent)
     : QObject(parent)
-    , m_colors(new QQmlPropertyMap(this))
-    , m_scheme(new QQmlPropertyMap(this))
-    , m_text(new QQmlPropertyMap(this))
+    , m_colors(new ThemeColors(this))
+    , m_scheme(new ThemeScheme(this))
+    , m_text(new ThemeText(this))
 {
-    for (const auto& style : ThemeTokens::textStyles())
-        m_text->insert(QString::fromLatin1(style.name), ThemeTokens::font(style));
-    m_text->insert(QStringLiteral("monospace"), ThemeTokens::monospace());
-    m_text->insert(QStringLiteral("logLineHeight"), 1.3);
-
     m_desktop = new DesktopColorScheme(this);
     m_systemDark = m_desktop->prefersDark();
     connect(m_desktop, &DesktopColorScheme::changed, this, [this] { setSystemDark(m_desktop->prefersDark()); });
@@ -64,16 +59,8 @@ bool Theme::dark() const
 void Theme::refreshColors()
 {
     const bool isDark = dark();
-    auto fill = [isDark](QQmlPropertyMap* map, auto pairs) {
-        for (const auto& pair : pairs) {
-            const QString name = QString::fromLatin1(pair.name);
-            const QColor value = QColor::fromRgba(isDark ? pair.dark : pair.light);
-            if (map->value(name) != QVariant(value))
-                map->insert(name, value);
-        }
-    };
-    fill(m_colors, ThemeTokens::semanticColors());
-    fill(m_scheme, ThemeTokens::schemeColors());
+    m_colors->apply(ThemeTokens::semanticColors(), isDark);
+    m_scheme->apply(ThemeTokens::schemeColors(), isDark);
     if (isDark != m_lastDark) {
         m_lastDark = isDark;
         emit darkChanged();

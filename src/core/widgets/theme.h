@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/common/state_container.h"
+#include "core/widgets/theme_tables.h"
 
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QSizeF>
 
 class DesktopColorScheme;
@@ -27,10 +27,13 @@ class Theme : public QObject {
     Q_PROPERTY(bool systemDark READ systemDark NOTIFY systemDarkChanged)
     // The brightness in force.
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
-    Q_PROPERTY(QQmlPropertyMap* colors READ colors CONSTANT)
-    Q_PROPERTY(QQmlPropertyMap* scheme READ scheme CONSTANT)
-    Q_PROPERTY(QQmlPropertyMap* text READ text CONSTANT)
+    Q_PROPERTY(ThemeColors* colors READ colors CONSTANT)
+    Q_PROPERTY(ThemeScheme* scheme READ scheme CONSTANT)
+    Q_PROPERTY(ThemeText* text READ text CONSTANT)
     Q_PROPERTY(int defaultPadding READ defaultPadding CONSTANT)
+    // The keyboard focus outline: its stroke and its gap outside the control.
+    Q_PROPERTY(int focusRingWidth READ focusRingWidth CONSTANT)
+    Q_PROPERTY(int focusRingGap READ focusRingGap CONSTANT)
     Q_PROPERTY(QSizeF designSize READ designSize CONSTANT)
     // The size of the view the screens are drawn in; the root view keeps it current.
     Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged)
@@ -56,11 +59,13 @@ public:
     void setSystemDark(bool dark);
     bool dark() const;
 
-    QQmlPropertyMap* colors() const { return m_colors; }
-    QQmlPropertyMap* scheme() const { return m_scheme; }
-    QQmlPropertyMap* text() const { return m_text; }
+    ThemeColors* colors() const { return m_colors; }
+    ThemeScheme* scheme() const { return m_scheme; }
+    ThemeText* text() const { return m_text; }
 
     int defaultPadding() const { return 16; }
+    int focusRingWidth() const { return 2; }
+    int focusRingGap() const { return 2; }
     QSizeF designSize() const { return {390, 800}; }
     // The design size whatever the screen or view.
     Q_INVOKABLE QSizeF designSizeFor(const QVariant& view = {}) const;
@@ -73,7 +78,7 @@ public:
     qreal fontCap() const;
     qreal heightCap() const;
 
-    // The smaller of x and x scaled as a font size / by the view height.
+    // x scaled like a font / by the view's height, but never above x.
     Q_INVOKABLE qreal spCap(qreal x) const { return x * fontCap(); }
     Q_INVOKABLE qreal hCap(qreal x) const { return x * heightCap(); }
 
@@ -99,8 +104,8 @@ private:
     bool m_systemDark = false;
     bool m_lastDark = false;
     QSizeF m_viewSize{390, 800};
-    QQmlPropertyMap* m_colors;
-    QQmlPropertyMap* m_scheme;
-    QQmlPropertyMap* m_text;
+    ThemeColors* m_colors;
+    ThemeScheme* m_scheme;
+    ThemeText* m_text;
     DesktopColorScheme* m_desktop = nullptr;
 };

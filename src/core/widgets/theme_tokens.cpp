@@ -140,6 +140,8 @@ constexpr std::array kScheme{
     ColorPair{"logText", 0xFFDEDFDF, 0xFFDEDFDF},
     ColorPair{"monospaceDefault", kWhite, kWhite},
     ColorPair{"transparent", 0x00000000, 0x00000000},
+    // The keyboard focus outline: the focused input border's colour, visible on both screens.
+    ColorPair{"focusRing", 0xFFD6F6FA, 0xFF004D57},
 };
 
 constexpr std::array kTextStyles{

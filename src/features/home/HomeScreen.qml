@@ -1,8 +1,8 @@
 import QtQuick
 import Halvix
 
-// The first screen: the connect switch, then the tunnel status, the selected location and
-// the routing mode. Every decision lives in HomeScreenModel.
+// The first screen: the connect switch above three rows (tunnel status, chosen location,
+// routing mode). Every decision lives in HomeScreenModel.
 BaseScreen {
     id: screen
 
@@ -86,6 +86,7 @@ BaseScreen {
                         objectName: "vpn.status." + homeModel.statusName
                         width: parent.width
                         label: I18n.tr("vpn_status")
+                        accessibleValue: homeModel.statusLabel
                         leadingIcon: "assets/images/glob.svg"
                         valueWidget: Component {
                             Row {

@@ -19,6 +19,19 @@ Item {
     Accessible.role: Accessible.CheckBox
     Accessible.checked: value
     Accessible.name: I18n.tr("vpn_status")
+    // Keyboard and screen reader flip it as a tap on the knob does.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    Accessible.onPressAction: root.tap()
+    Accessible.onToggleAction: root.tap()
+    Keys.onSpacePressed: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
+
+    function tap() {
+        if (root.enabled)
+            root.home.switchTapped()
+    }
 
     Rectangle {
         objectName: "vpn.track"
@@ -29,7 +42,8 @@ Item {
                 Theme.colors.textTertiary, Theme.colors.textTertiary][root.status]
     }
 
-    // A tap on the half the knob is not on moves the switch there.
+    // A click anywhere flips it: on the other half it moves the switch there, on the knob's
+    // own half it counts as a tap on the knob.
     MouseArea {
         objectName: "vpn.track.tapArea"
         anchors.fill: parent
@@ -38,6 +52,8 @@ Item {
             const position = root.mirrored ? mouse.x < width / 2 : mouse.x > width / 2
             if (position !== root.value)
                 root.home.switchMoved(position)
+            else
+                root.tap()
         }
     }
 
@@ -67,4 +83,5 @@ Item {
         }
     }
 
+    FocusRing { shown: root.activeFocus; controlRadius: root.height / 2 }
 }

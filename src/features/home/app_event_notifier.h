@@ -9,8 +9,8 @@
 #include <QQmlEngine>
 #include <memory>
 
-// Listens to the core's app events for the rest of the run: "config" refreshes the catalogue
-// and fetches the account record when none is stored; "server-location" makes the automatic
+// Listens to the core's app events for the rest of the run: "config" reloads the catalogue
+// and, without a stored account record, fetches one; "server-location" makes the automatic
 // location it carries the selection.
 class AppEventNotifier : public QObject {
     Q_OBJECT

@@ -28,7 +28,7 @@ struct LocationTileInfo {
 };
 LocationTileInfo locationTileInfo(const ServerLocationEntity& location);
 
-// The status tile's text: the status member's name with its first letter upper-cased.
+// The status tile's text: the status's name, capitalised.
 QString vpnStatusLabel(VPNStatus status);
 
 // What the home screen decides: the onboarding redirect, the one-time telemetry consent

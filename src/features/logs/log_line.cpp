@@ -39,8 +39,7 @@ QColor getLevelColor(const QString& level)
 
 QColor colorForId(const QString& service)
 {
-    // Shade 300 of red, pink, purple, deep purple, indigo, blue, light blue, cyan, teal, green,
-    // light green, lime, yellow, amber, orange, deep orange, brown and blue grey.
+    // The Material palette's 18 hues at shade 300, from red to blue grey in the palette's order.
     static constexpr std::array<QRgb, 18> palette{0xE57373, 0xF06292, 0xBA68C8, 0x9575CD, 0x7986CB, 0x64B5F6,
                                                   0x4FC3F7, 0x4DD0E1, 0x4DB6AC, 0x81C784, 0xAED581, 0xDCE775,
                                                   0xFFF176, 0xFFD54F, 0xFFB74D, 0xFF8A65, 0xA1887F, 0x90A4AE};

@@ -15,7 +15,7 @@ struct ParsedLog {
 };
 
 // The four keys of a keyed line; none when any of them is missing. Pairs are read left to
-// right without overlap; a quoted value keeps its blanks and loses its quotes; a later pair
+// right without overlap; quotes around a value are dropped, its blanks kept; a later pair
 // with the same key wins; other keys are ignored.
 std::optional<ParsedLog> parseLogLine(const QString& line);
 

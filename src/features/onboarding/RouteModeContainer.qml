@@ -23,6 +23,8 @@ Rectangle {
     Accessible.role: Accessible.RadioButton
     Accessible.checked: selected
     Accessible.name: title
+    Accessible.onPressAction: if (typeof root.whenTapped === "function") root.whenTapped.call(null)
+    Accessible.onToggleAction: if (typeof root.whenTapped === "function") root.whenTapped.call(null)
 
     Behavior on color { ColorAnimation { duration: 250 } }
     Behavior on border.color { ColorAnimation { duration: 250 } }
@@ -31,7 +33,7 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: if (typeof root.whenTapped === "function") root.whenTapped()
+        onClicked: if (typeof root.whenTapped === "function") root.whenTapped.call(null)
     }
 
     Column {
@@ -51,7 +53,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 value: true
                 groupValue: root.selected
-                whenChanged: () => { if (typeof root.whenTapped === "function") root.whenTapped() }
+                whenChanged: () => { if (typeof root.whenTapped === "function") root.whenTapped.call(null) }
                 Accessible.name: root.title
             }
             Item { width: 16; height: 1 }

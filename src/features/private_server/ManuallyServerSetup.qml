@@ -1,7 +1,7 @@
 import QtQuick
 import Halvix
 
-// Adds a server the user installed by hand, from the access key its software prints.
+// Adds a self-installed server from the access key that its software printed.
 BaseScreen {
     id: screen
 

@@ -12,7 +12,7 @@
 
 class LocalStorageService;
 
-// The one state holder of the stored settings record. Every change makes a new record the
+// Holds the stored settings record, and is the only holder of it. Every change makes a new record the
 // state (views redraw at once) and writes it to the store; the four settings the core must
 // accept are put back when the core refuses them. Also keeps the two marker files of the
 // application directory and the brightness of the window's title bar.
@@ -104,7 +104,7 @@ public:
     // Applies the state's theme mode to the title bar (the desktop's brightness changed).
     Q_INVOKABLE void syncDesktopBrightnessFromCurrentTheme();
 
-    // Any locale text onto one of the 19 supported codes ("en_US" when none fits).
+    // Maps any locale text to a supported code, falling back to "en_US".
     static QString normalizeLocaleTag(const QString& text);
 
 signals:

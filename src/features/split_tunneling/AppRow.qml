@@ -30,7 +30,8 @@ Item {
                 anchors.fill: parent
                 visible: status === Image.Ready
                 source: row.iconSource
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
                 fillMode: Image.PreserveAspectCrop
                 smooth: true
             }
@@ -57,7 +58,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconPath: row.excluded ? "assets/images/minus.svg" : "assets/images/plus.svg"
             accessibleName: (row.excluded ? I18n.tr("remove") : I18n.tr("add")) + " " + row.name
-            whenPressed: () => { if (typeof row.whenToggled === "function") row.whenToggled() }
+            whenPressed: () => { if (typeof row.whenToggled === "function") row.whenToggled.call(null) }
         }
     }
 }

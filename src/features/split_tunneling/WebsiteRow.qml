@@ -25,7 +25,7 @@ AppTile {
             objectName: "websiteRow.remove"
             iconPath: "assets/images/close.svg"
             accessibleName: I18n.tr("remove") + " " + row.domain
-            whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved() }
+            whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved.call(null) }
         }
     }
 }

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// The search text of the application and website lists. Every handle shares one text; when
-// the last handle goes (no list screen is shown any more) the text starts again empty.
+// One search text for both split-tunnelling lists (apps and websites). Every handle shares
+// it; once the last handle is gone (no list screen is shown any more) it is empty again.
 class SearchQuery : public QObject {
     Q_OBJECT
     QML_ELEMENT

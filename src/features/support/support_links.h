@@ -12,12 +12,12 @@ namespace SupportLinks {
 
 // The user forum: "/forums" on the product's web host.
 QString forum();
-// The download page on the source-hosting service and the download bot on the messenger.
+// Where to download: the releases page on the code host, and the messenger's download bot.
 QString githubDownloadPage();
 QString telegramBot();
 
 // The maker's social accounts for one region set ("RU", "IR", "CN" or "ALL"); an empty
-// address means the set has no account of that kind. Any other region reads as "ALL".
+// address: that set has no such account. Any other region reads as "ALL".
 struct SocialSet {
     QString x;
     QString instagram;

@@ -5,6 +5,7 @@
 #include "features/system_tray/qt_tray_icon.h"
 #include "features/vpn/vpn_notifier.h"
 #include "features/window/window_notifier.h"
+#include "halvix_app/exit_handler.h"
 
 #include <QTimer>
 
@@ -219,6 +220,8 @@ void SystemTrayNotifier::quit()
     if (m_quitting)
         return;
     m_quitting = true;
+    if (ExitHandler::requestAppExit()) // the program's one non-blocking shut-down
+        return;
 
     // The core answers the stop at once and takes the tunnel down afterwards; quitting waits
     // for it to report the tunnel down, or for the time limit, whichever comes first. The

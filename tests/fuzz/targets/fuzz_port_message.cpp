@@ -2,6 +2,7 @@
 #include "core/models/app_event.h"
 #include "core/models/halvix_status.h"
 #include "core/models/private_server_status.h"
+#include "halvix/port_message_limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // What the program does first with a port message: too long or too deep is rejected unread.
+    if (PortMessageLimits::rejection(reinterpret_cast<const char*>(data), size))
+        return 0;
     const auto json = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
     if (json.is_discarded())
         return 0;

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(sl().get<HalvixPlatformService>()->statusChannel().value_or(""),
                  QString("org.vintorra.halvix/status"));
         QVERIFY(sl().get<HalvixFFIService>()->isReady());
-        QVERIFY(FeatureMapX::getBool(Startup::readFeatureFlags(), FeatureFlag::sentry));
+        QVERIFY(FeatureMapX::getBool(awaitOnUiThread(Startup::readFeatureFlags()), FeatureFlag::sentry));
         QVERIFY(log->all().contains("Info:  HalvixPlatformService"));
 
         // Its streams are set once.

@@ -14,7 +14,13 @@
 class TestSecondStart : public QObject {
     Q_OBJECT
 private slots:
-    void init() { qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8()); }
+    // A runtime directory of its own for each test: an instance of an earlier test may still
+    // hold its socket and lock.
+    void init()
+    {
+        m_runtime = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
+    }
 
     void laterStartHandsItsLinkOverAndEnds()
     {
@@ -81,7 +87,7 @@ private:
         return second.exitCode();
     }
 
-    QTemporaryDir m_runtime;
+    std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
 QTEST_MAIN(TestSecondStart)

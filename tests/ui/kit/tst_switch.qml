@@ -12,21 +12,65 @@ Item {
         name: "SwitchButton"
         when: windowShown
 
-        function test_asksButNeverChangesItself_data() {
+        // x is a fraction of the width: the knob sits at about 0.29 when off and 0.71 when on.
+        function test_clickAnywhereAsksForTheOtherValue_data() {
             return [
-                { tag: "tap knob while off", value: false, x: 20, expected: true },
-                { tag: "tap knob while on", value: true, x: 50, expected: false },
-                { tag: "tap on side while off", value: false, x: 55, expected: true },
-                { tag: "tap off side while on", value: true, x: 12, expected: false },
+                { tag: "knob centre while off", value: false, x: 20 / 70, expected: true },
+                { tag: "knob centre while on", value: true, x: 50 / 70, expected: false },
+                { tag: "knob's own half, beside it, while off", value: false, x: 3 / 70, expected: true },
+                { tag: "knob's own half, beside it, while on", value: true, x: 67 / 70, expected: false },
+                { tag: "other half while off", value: false, x: 55 / 70, expected: true },
+                { tag: "other half while on", value: true, x: 12 / 70, expected: false },
             ]
         }
-        function test_asksButNeverChangesItself(data) {
+        function test_clickAnywhereAsksForTheOtherValue(data) {
             const asked = []
             const control = createTemporaryObject(switchComponent, parent,
                                                   { value: data.value, whenChanged: function(v) { asked.push(v) } })
-            mouseClick(control, data.x, control.height / 2)
+            mouseClick(control, data.x * control.width, control.height / 2)
             compare(asked, [data.expected])
             compare(control.value, data.value)
+        }
+
+        function test_knobClickWithASmallJitterStillToggles() {
+            const asked = []
+            const control = createTemporaryObject(switchComponent, parent,
+                                                  { value: false, whenChanged: function(v) { asked.push(v) } })
+            const knob = findChild(control, "knob")
+            const cx = knob.x + knob.width / 2
+            mousePress(control, cx, control.height / 2)
+            mouseMove(control, cx + 2, control.height / 2 + 1)
+            mouseRelease(control, cx + 2, control.height / 2 + 1)
+            compare(asked, [true])
+        }
+
+        function test_releaseOutsideAsksNothing() {
+            const asked = []
+            const control = createTemporaryObject(switchComponent, parent,
+                                                  { value: false, whenChanged: function(v) { asked.push(v) } })
+            mousePress(control, 60, control.height / 2)
+            mouseMove(control, 60, control.height + 40)
+            mouseRelease(control, 60, control.height + 40)
+            compare(asked, [])
+        }
+
+        function test_focusedSwitchTogglesFromTheKeyboard_data() {
+            return [
+                { tag: "space", key: Qt.Key_Space },
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "keypad enter", key: Qt.Key_Enter },
+            ]
+        }
+        function test_focusedSwitchTogglesFromTheKeyboard(data) {
+            const asked = []
+            const control = createTemporaryObject(switchComponent, parent,
+                                                  { value: true, whenChanged: function(v) { asked.push(v) } })
+            control.forceActiveFocus(Qt.TabFocusReason)
+            verify(control.activeFocus)
+            verify(findChild(control, "focusRing").visible)
+            keyClick(data.key)
+            compare(asked, [false])
+            compare(control.value, true)
         }
 
         function test_dragToOtherSideAsksForIt() {

@@ -49,7 +49,7 @@ private slots:
         QVERIFY2(log.contains("level=Error logger=app-Logger message=Error loading app secrets: "), qPrintable(log));
         QVERIFY(log.contains("message=All services injected ✅"));
         QVERIFY(sl().isRegistered<Updater>());
-        QVERIFY(sl().get<Updater>()->initialized());
+        QTRY_VERIFY(sl().get<Updater>()->initialized());
         QCOMPARE(AppSecrets::baseUrl(), QString());
 
         QQuickWindow* window = windowOf(engine);
@@ -114,6 +114,10 @@ private slots:
         QTest::newRow("empty-value") << "A=" << "A" << "";
         QTest::newRow("no-equals-skipped") << "garbage\nA=1" << "A" << "1";
         QTest::newRow("crlf") << "A=1\r\nB=2\r\n" << "A" << "1";
+        QTest::newRow("double-quoted-then-comment") << "A=\"v\" # note" << "A" << "v";
+        QTest::newRow("single-quoted-then-comment") << "A='v w'   #note" << "A" << "v w";
+        QTest::newRow("quoted-hash-then-comment") << "A=\"x # y\" # z" << "A" << "x # y";
+        QTest::newRow("unclosed-quote-as-written") << "A=\"v # note" << "A" << "\"v # note";
     }
 
     void settingsFile()

@@ -176,6 +176,7 @@ private slots:
         QTest::addColumn<QString>("log");
         QTest::newRow("knob") << 0.25 << "VPN Switch tapped";
         QTest::newRow("other half") << 0.8 << "VPN Switch changed to: true";
+        QTest::newRow("knob's own half, beside the knob") << 0.04 << "VPN Switch tapped";
     }
 
     void switchAnswersTapsOnTheKnobAndTheOtherHalf()

@@ -2,10 +2,12 @@
 #include "core/widgets/desktop_color_scheme.h"
 #include "core/widgets/kit_setup.h"
 #include "core/widgets/theme.h"
+#include "core/widgets/theme_tokens.h"
 #include "support/test_support.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMetaProperty>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
@@ -175,6 +177,38 @@ private slots:
         const QFontInfo resolved(font);
         QCOMPARE(resolved.family(), family);
         QCOMPARE(int(resolved.weight()), weight);
+    }
+
+    // QML and its tools read the tokens as typed properties: every token of the tables has
+    // one, of its type, holding the table's value and telling when the brightness changes it.
+    void everyTokenIsATypedProperty()
+    {
+        theme()->setMode(QStringLiteral("dark"));
+        auto check = [](QObject* table, auto pairs, bool dark) {
+            for (const auto& pair : pairs) {
+                const QMetaProperty p = table->metaObject()->property(table->metaObject()->indexOfProperty(pair.name));
+                QVERIFY2(p.isValid(), pair.name);
+                QCOMPARE(p.metaType(), QMetaType::fromType<QColor>());
+                QVERIFY2(p.hasNotifySignal(), pair.name);
+                QCOMPARE(p.read(table).value<QColor>().rgba(), dark ? pair.dark : pair.light);
+            }
+        };
+        check(theme()->colors(), ThemeTokens::semanticColors(), true);
+        check(theme()->scheme(), ThemeTokens::schemeColors(), true);
+        QSignalSpy colours(theme()->colors(), &ThemeColors::changed);
+        QSignalSpy scheme(theme()->scheme(), &ThemeScheme::changed);
+        theme()->setMode(QStringLiteral("light"));
+        QCOMPARE(colours.size(), 1);
+        QCOMPARE(scheme.size(), 1);
+        check(theme()->colors(), ThemeTokens::semanticColors(), false);
+        check(theme()->scheme(), ThemeTokens::schemeColors(), false);
+
+        for (const auto& style : ThemeTokens::textStyles()) {
+            const QMetaProperty p = theme()->text()->metaObject()->property(
+                theme()->text()->metaObject()->indexOfProperty(style.name));
+            QVERIFY2(p.isValid(), style.name);
+            QCOMPARE(p.read(theme()->text()).value<QFont>(), ThemeTokens::font(style));
+        }
     }
 };
 

@@ -63,7 +63,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownSpy.count(), 1, 10000);
         QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.shown().size(), 1);
-        const auto& n = server.shown().first();
+        // A copy: the list grows below.
+        const auto n = server.shown().first();
         QCOMPARE(n.appName, "Halvix");
         QCOMPARE(n.replacesId, 0u);
         QVERIFY(n.appIcon.endsWith("assets/images/halvix_app_icon.png"));

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-// A private server that the user deployed, set up or joined.
+// A private server of the user's: one they deployed, configured or joined.
 struct PrivateServerEntity {
     int64_t id = 0;
     QString serverName{};

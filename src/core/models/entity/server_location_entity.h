@@ -70,6 +70,6 @@ struct ServerLocationEntity {
     bool operator==(const ServerLocationEntity&) const = default;
 };
 
-// The record that means the automatic choice: the seed of the stored location. Its automatic
+// The stored location's starting value, standing for the automatic choice. Its automatic
 // location's display name is the translation of "fastest_server" at the time of the call.
 ServerLocationEntity initialServerLocation();

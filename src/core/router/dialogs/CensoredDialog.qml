@@ -1,7 +1,7 @@
 import QtQuick
 import Halvix
 
-// Offers to turn the tunnel on before a sign-in that is often blocked where the user is.
+// Suggests switching the tunnel on first, where outside sign-ins tend to be blocked.
 // Its texts keep the light theme's colours in both themes, as its background stays light.
 Item {
     id: root

@@ -1,6 +1,6 @@
 #include "core/services/db/entity_bindings.h"
 
-// Texts and byte vectors are written before the table, in ascending property id; the table's
+// Strings and byte vectors go first, ordered by property id; the table's
 // fields follow in ascending slot order.
 
 namespace {

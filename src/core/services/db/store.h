@@ -33,8 +33,8 @@ public:
 
     const Model& model() const { return m_model; }
 
-    // One read or write transaction; aborted unless committed. A transaction ends on the
-    // thread that began it.
+    // One read or write transaction; aborted unless committed. It must be finished on the
+    // same thread that started it.
     class Transaction {
     public:
         Transaction(Store& store, bool write);

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-// Writes one row as a FlatBuffers table: property id P lives in vtable slot P - 1, and the
-// vtable always has as many slots as the entity's last property id plus one, so that rows of
+// Writes one row as a FlatBuffers table, property id P in vtable slot P - 1, and the
+// vtable always has (last property id of the entity + 1) slots, so that rows of
 // one entity share one layout whatever values they hold. Every given value is written,
 // defaults included.
 class TableBuilder : public flatbuffers::FlatBufferBuilder {

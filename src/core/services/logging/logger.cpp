@@ -1,6 +1,8 @@
 #include "core/services/logging/logger.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -38,6 +40,17 @@ QString formatLogTimestamp(std::chrono::system_clock::time_point time)
     return QString::fromLatin1(buf);
 }
 
+QString boundedForLog(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = limit;
+    // Never split a surrogate pair.
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("… (%1 more characters)").arg(text.size() - cut);
+}
+
 QString formatLogFileEntry(const LogRecord& r)
 {
     QString out;
@@ -69,10 +82,10 @@ void ConsoleLogPrinter::print(const LogRecord& r)
 // The single consumer of a file printer's queue.
 class LogFileWriter {
 public:
-    explicit LogFileWriter(const QString& path) : m_file(path)
+    LogFileWriter(const QString& path, qint64 maxFileSize, std::chrono::milliseconds retryDelay)
+        : m_path(path), m_file(path), m_maxFileSize(maxFileSize), m_retryDelay(retryDelay)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-            reportFailure(m_file.errorString());
+        openFile();
         m_thread = std::thread([this] { run(); });
     }
 
@@ -103,10 +116,66 @@ public:
         m_drained.wait(lock, [&] { return m_written >= target; });
     }
 
+    int failureReports() const { return m_failureReports.load(); }
+
 private:
-    static void reportFailure(const QString& error)
+    using Clock = std::chrono::steady_clock;
+
+    bool openFile()
     {
+        if (m_file.isOpen())
+            return true;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            fail(m_file.errorString());
+            return false;
+        }
+        m_size = m_file.size();
+        return true;
+    }
+
+    // A failing file would otherwise print one console line per record: report a failure
+    // once, and try the file again only after a pause.
+    void fail(const QString& error)
+    {
+        m_file.close();
+        m_retryAt = Clock::now() + m_retryDelay;
+        if (m_failing)
+            return;
+        m_failing = true;
+        ++m_failureReports;
         std::fputs(("Failed to write log to file: " + error + "\n").toUtf8().constData(), stderr);
+    }
+
+    // Moves a full file aside, keeping one older file.
+    void rotate()
+    {
+        m_file.close();
+        const QString old = m_path + QStringLiteral(".1");
+        QFile::remove(old);
+        if (!QFile::rename(m_path, old))
+            QFile::remove(m_path);
+        openFile();
+    }
+
+    void write(const QByteArray& entry)
+    {
+        if (!m_file.isOpen()) {
+            if (Clock::now() < m_retryAt)
+                return;
+            if (!openFile())
+                return;
+        }
+        if (m_size > 0 && m_size + entry.size() > m_maxFileSize) {
+            rotate();
+            if (!m_file.isOpen())
+                return;
+        }
+        if (m_file.write(entry) != entry.size() || !m_file.flush()) {
+            fail(m_file.errorString());
+            return;
+        }
+        m_size += entry.size();
+        m_failing = false;
     }
 
     void run()
@@ -119,15 +188,23 @@ private:
             QByteArray entry = std::move(m_queue.front());
             m_queue.pop_front();
             lock.unlock();
-            if (!m_file.isOpen() || m_file.write(entry) != entry.size() || !m_file.flush())
-                reportFailure(m_file.errorString());
+            write(entry);
             lock.lock();
             ++m_written;
             m_drained.notify_all();
         }
     }
 
+    const QString m_path;
     QFile m_file;
+    const qint64 m_maxFileSize;
+    const std::chrono::milliseconds m_retryDelay;
+    // Used by the writer thread only (and by the constructor before it starts).
+    qint64 m_size = 0;
+    bool m_failing = false;
+    Clock::time_point m_retryAt{};
+    std::atomic<int> m_failureReports{0};
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
@@ -138,7 +215,10 @@ private:
     std::thread m_thread;
 };
 
-FileLogPrinter::FileLogPrinter(const QString& path) : m_writer(std::make_unique<LogFileWriter>(path)) {}
+FileLogPrinter::FileLogPrinter(const QString& path, qint64 maxFileSize, std::chrono::milliseconds retryDelay)
+    : m_writer(std::make_unique<LogFileWriter>(path, maxFileSize, retryDelay))
+{
+}
 FileLogPrinter::~FileLogPrinter() = default;
 
 void FileLogPrinter::print(const LogRecord& record)
@@ -151,6 +231,8 @@ void FileLogPrinter::print(const LogRecord& record)
 }
 
 void FileLogPrinter::flush() { m_writer->waitUntilWritten(); }
+
+int FileLogPrinter::failureReports() const { return m_writer->failureReports(); }
 
 void MultiLogPrinter::print(const LogRecord& record)
 {
@@ -182,7 +264,12 @@ void Logger::log(LogLevel level, const QString& message, std::optional<QString> 
     }
     if (!printer)
         return;
-    LogRecord r{level, message, m_name, std::chrono::system_clock::now(), std::move(error), std::move(stack)};
+    // Messages and errors often carry outside text (the core's answers, network errors): only
+    // a bounded start of each is kept, so one huge text cannot flood or stall the log.
+    if (error)
+        error = boundedForLog(*error);
+    LogRecord r{level, boundedForLog(message), m_name, std::chrono::system_clock::now(), std::move(error),
+                std::move(stack)};
     printer->print(r);
 }
 

@@ -35,13 +35,24 @@ class LogFileWriter;
 
 // Formats each record at once and queues it for a single writer thread that appends it
 // to the log file and flushes before taking the next. The caller never waits for disk.
+//
+// The file is kept below a size limit: an entry that would take it past the limit first
+// moves the file to "<path>.1" (replacing an older one) and starts a new file. A file that
+// cannot be opened or written is reported on the console once; entries are dropped until the
+// next try, a while later, and a later success ends the failure (a new one is reported again).
 class FileLogPrinter : public LogPrinter {
 public:
-    explicit FileLogPrinter(const QString& path);
+    static constexpr qint64 kDefaultMaxFileSize = 10 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kDefaultRetryDelay{5000};
+
+    explicit FileLogPrinter(const QString& path, qint64 maxFileSize = kDefaultMaxFileSize,
+                            std::chrono::milliseconds retryDelay = kDefaultRetryDelay);
     ~FileLogPrinter() override;
     void print(const LogRecord& record) override;
     // Blocks until every queued entry has been written; for shut-down and tests.
     void flush();
+    // How many times a failure to write was reported on the console.
+    int failureReports() const;
 
 private:
     std::unique_ptr<LogFileWriter> m_writer;
@@ -57,6 +68,13 @@ public:
 private:
     std::vector<std::shared_ptr<LogPrinter>> m_printers;
 };
+
+// The longest piece of a record's message or error text that is logged. Texts from outside the
+// program (the core, the network) can be of any length; only their start is kept.
+inline constexpr qsizetype kMaxLoggedText = 4096;
+// `text` when it fits in `limit` characters, otherwise its start and a note of how much
+// was left out.
+QString boundedForLog(const QString& text, qsizetype limit = kMaxLoggedText);
 
 // The text of one record in the user-interface log file, the final line break included.
 QString formatLogFileEntry(const LogRecord& record);

@@ -38,10 +38,12 @@ BaseScreen {
             titleText: I18n.tr("server_selection")
             actions: [
                 T.AbstractButton {
+                    id: moreButton
                     objectName: "serverSelection.more"
                     implicitWidth: 48
                     implicitHeight: 48
                     Accessible.name: I18n.tr("private_server_options")
+                    Accessible.onPressAction: moreButton.clicked()
                     onClicked: screen.openOptions()
                     contentItem: AppText {
                         text: "\u22EE"
@@ -105,9 +107,12 @@ BaseScreen {
                 Repeater {
                     model: ["halvix_servers", "private_servers"]
                     T.AbstractButton {
+                        id: tabButton
                         required property string modelData
                         required property int index
                         objectName: "serverSelection.tab." + modelData
+                        Accessible.name: tabText.text
+                        Accessible.onPressAction: tabButton.clicked()
                         implicitHeight: 36
                         implicitWidth: tabText.implicitWidth + 32
                         onClicked: screen.tab = index

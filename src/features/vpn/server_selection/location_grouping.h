@@ -19,8 +19,8 @@ struct CountryGroup {
 // numbered in input order ("Berlin - 1", "Berlin - 2") so the rows can be told apart.
 std::vector<CountryGroup> groupLocationsByCountry(const std::vector<Location_>& locations);
 
-// The groups ordered by country name in plain UTF-16 code-unit order (upper case before
-// lower case, no locale rules); the order inside a country is kept.
+// Groups sorted by country name, comparing raw UTF-16 code units (so "Z" sorts before "a";
+// no collation); the order inside a country is kept.
 std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups);
 
 // The single-line name of a location: country + " - " + city.
