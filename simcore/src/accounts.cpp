@@ -583,4 +583,25 @@ std::string deleteAccount(const std::string& email, const std::string& password)
     });
 }
 
+std::string signInWithProvider(const std::string& email)
+{
+    return withState([&](Json& state, bool& dirty) {
+        Json* account = findAccount(state, email);
+        if (!account) {
+            const int64_t id = state.value("nextUserId", int64_t(2000));
+            state["nextUserId"] = id + 1;
+            state["accounts"].push_back(makeAccount(trim(email), randomBytes(24), id));
+            account = &state["accounts"].back();
+            coreLog("account created through an identity provider: " + trim(email));
+        }
+        dirty = true;
+        if (!signInThisDevice(state, *account)) {
+            state["pendingLogin"] = account->value("email", "");
+            return record(state, account, false);
+        }
+        coreLog("signed in through an identity provider: " + account->value("email", ""));
+        return record(state, account, true);
+    });
+}
+
 } // namespace sim::accounts

@@ -21,6 +21,9 @@ std::string removeDevice(const std::string& deviceId);
 std::string startChangeEmail(const std::string& newEmail, const std::string& password);
 std::string completeChangeEmail(const std::string& newEmail, const std::string& password, const std::string& code);
 std::string deleteAccount(const std::string& email, const std::string& password);
+// Signs in the account of an address an identity provider vouched for, making it on first
+// use (it has no password of its own then).
+std::string signInWithProvider(const std::string& email);
 
 // The number of devices an account may have signed in at once.
 inline constexpr std::size_t kDeviceLimit = 3;

@@ -8,6 +8,7 @@
 #include "installed_apps.h"
 #include "reports.h"
 #include "private_servers.h"
+#include "provider.h"
 #include "scenario.h"
 #include "sim_log.h"
 #include "tunnel.h"
@@ -26,9 +27,6 @@ const char* remember(const char* key, Json value)
     Core::instance().setSetting(key, std::move(value));
     return answer("ok");
 }
-
-// Private-server work and outside sign-in are not simulated yet.
-const char* unavailable() { return answer(sim::errorAnswer("not_available_in_simulation")); }
 
 } // namespace
 
@@ -159,18 +157,18 @@ const char* getAvailableServers(void)
         return answer(sim::accounts::impl args);                                                                       \
     }
 #define SIM_ACCOUNT(name, params, args) SIM_ACCOUNT2(name, name, params, args)
-
-#define SIM_UNAVAILABLE(name, ...)                                                                                     \
-    const char* name(__VA_ARGS__)                                                                                      \
+// Calls that play the cloud and identity providers (provider.h).
+#define SIM_PROVIDER(name, impl, params, args)                                                                         \
+    const char* name params                                                                                            \
     {                                                                                                                  \
         SIM_SCENARIO(#name)                                                                                            \
-        return unavailable();                                                                                          \
+        return answer(sim::provider::impl args);                                                                       \
     }
 
 SIM_ACCOUNT(getUserData, (), ())
 SIM_ACCOUNT(fetchUserData, (), ())
-SIM_UNAVAILABLE(oauthLoginUrl, const char*)
-SIM_UNAVAILABLE(oAuthLoginCallback, const char*)
+SIM_PROVIDER(oauthLoginUrl, oauthLoginUrl, (const char* a), (text(a)))
+SIM_PROVIDER(oAuthLoginCallback, oAuthLoginCallback, (const char* a), (text(a)))
 SIM_ACCOUNT(login, (const char* a, const char* b), (text(a), text(b)))
 SIM_ACCOUNT(signup, (const char* a, const char* b), (text(a), text(b)))
 SIM_ACCOUNT(logout, (const char* a), (text(a)))
@@ -181,13 +179,13 @@ SIM_ACCOUNT(removeDevice, (const char* a), (text(a)))
 SIM_ACCOUNT(startChangeEmail, (const char* a, const char* b), (text(a), text(b)))
 SIM_ACCOUNT(completeChangeEmail, (const char* a, const char* b, const char* c), (text(a), text(b), text(c)))
 SIM_ACCOUNT(deleteAccount, (const char* a, const char* b), (text(a), text(b)))
-SIM_UNAVAILABLE(digitalOceanPrivateServer, void)
-SIM_UNAVAILABLE(googleCloudPrivateServer, void)
-SIM_UNAVAILABLE(selectAccount, const char*)
-SIM_UNAVAILABLE(selectProject, const char*)
-SIM_UNAVAILABLE(validateSession, void)
-SIM_UNAVAILABLE(startDepolyment, const char*, const char*)
-SIM_UNAVAILABLE(cancelDepolyment, void)
+SIM_PROVIDER(digitalOceanPrivateServer, startCloudSignIn, (void), ("digitalocean"))
+SIM_PROVIDER(googleCloudPrivateServer, startCloudSignIn, (void), ("googlecloud"))
+SIM_PROVIDER(selectAccount, selectAccount, (const char* a), (text(a)))
+SIM_PROVIDER(selectProject, selectProject, (const char* a), (text(a)))
+SIM_PROVIDER(validateSession, validateSession, (void), ())
+SIM_PROVIDER(startDepolyment, startDeployment, (const char* a, const char* b), (text(a), text(b)))
+SIM_PROVIDER(cancelDepolyment, cancelDeployment, (void), ())
 
 const char* addServerManagerInstance(const char* ip, const char* port, const char* token, const char* name)
 {

@@ -17,6 +17,7 @@
 #include <QException>
 #include <QMetaMethod>
 #include <QTimer>
+#include <QtConcurrent>
 #include <mutex>
 #include <set>
 #include <string>
@@ -490,13 +491,36 @@ QFuture<Result<Server>> HalvixFFIService::getAutoServerLocation()
 
 QFuture<Result<AvailableServers>> HalvixFFIService::getHalvixAvailableServers()
 {
-    return run<AvailableServers>(call0("getAvailableServers"), true,
-                                 [](const QString& answer) {
-                                     AvailableServers servers = AvailableServers::fromJson(JsonRead::parse(answer));
-                                     fillProtocols(servers);
-                                     return servers;
-                                 },
-                                 {QStringLiteral("Error getting available servers")});
+    // The catalogue is large: the worker that made the call also reads the answer, once, and
+    // the UI thread only logs and hands the typed record on.
+    QFuture<CatalogueAnswer> work = QtConcurrent::run(&backgroundPool(), [] {
+        CatalogueAnswer read;
+        try {
+            HalvixBindings lib = HalvixBindings::open(false);
+            const QString answer = copyAnswer(lib.bind<HalvixTextFn0>("getAvailableServers")());
+            read = readCatalogueAnswer(answer);
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
+        return read;
+    });
+    return work.then(this, [this](QFuture<CatalogueAnswer> done) {
+        const FailureLog log{QStringLiteral("Error getting available servers")};
+        try {
+            CatalogueAnswer read = done.takeResult();
+            if (read.failure)
+                std::rethrow_exception(read.failure);
+            if (read.apiError) {
+                appLogger().error(QStringLiteral("API Error: ") + *read.apiError);
+                throw PlatformError(*read.apiError, *read.apiError);
+            }
+            return Result<AvailableServers>(std::move(*read.servers));
+        } catch (...) {
+            const auto e = std::current_exception();
+            logFailure(log, e);
+            return Result<AvailableServers>(std::unexpected(toFailure(e)));
+        }
+    });
 }
 
 QFuture<Result<void>> HalvixFFIService::reportIssue(const QString& email, const QString& issueType,

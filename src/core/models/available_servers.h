@@ -2,7 +2,9 @@
 
 #include <QMetaType>
 #include <QString>
+#include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 // Readers and writers of the core's server catalogue. Reading throws TypeError for a value
@@ -60,5 +62,20 @@ struct AvailableServers {
 // Sets each location's protocol: the type of the outbound whose tag is the location's tag
 // (a later outbound with the same tag wins), else the tag up to its first "-".
 void fillProtocols(AvailableServers& servers);
+
+// The core's answer to the catalogue call, read once, on the worker that made the call, so
+// that the UI thread receives the typed catalogue and never parses the text itself.
+struct CatalogueAnswer {
+    // The catalogue with its protocols filled, when the answer is one.
+    std::optional<AvailableServers> servers;
+    // The text form of the "error" value (as the result check gives it) when the answer is a
+    // JSON object with an "error" key.
+    std::optional<QString> apiError;
+    // Why the answer could not be read (not JSON, or a value of the wrong kind).
+    std::exception_ptr failure;
+};
+
+// Reads the answer without logging or touching program state; safe on any thread.
+CatalogueAnswer readCatalogueAnswer(const QString& answer);
 
 Q_DECLARE_METATYPE(AvailableServers)

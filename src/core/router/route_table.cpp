@@ -124,27 +124,27 @@ QList<RouteDefinition> build()
                  "features/split_tunneling/AppsSplitTunnelingScreen.qml"),
         withPage(plain("/website-split-tunneling", "WebsiteSplitTunneling"),
                  "features/split_tunneling/WebsiteSplitTunnelingScreen.qml"),
-        plain("/private-server-setup", "PrivateServerSetup"),
-        withArgs<PrivateServerLocationArgs>(
+        withPage(plain("/private-server-setup", "PrivateServerSetup"), "features/private_server/PrivateServerSetup.qml"),
+        withPage(withArgs<PrivateServerLocationArgs>(
             "/private-server-location", "PrivateServerLocation", noDefaults(),
             [](const PrivateServerLocationArgs& a, QObject* owner) {
                 return QVariantMap{
                     {"location", a.location},
                     {"selectedLocation", a.selectedLocation},
-                    {"onLocationSelected", QVariant::fromValue<QObject*>(new RouteCallback(a.onLocationSelected, owner))},
+                    {"locationSelected", QVariant::fromValue<QObject*>(new RouteCallback(a.onLocationSelected, owner))},
                     {"provider", kDigitalOcean}};
             },
-            RoutePresentation::fullScreenDialog),
-        withArgs<PrivateServerDetailsArgs>("/private-server-details", "PrivateServerDetails", noDefaults(),
+            RoutePresentation::fullScreenDialog), "features/private_server/PrivateServerLocation.qml"),
+        withPage(withArgs<PrivateServerDetailsArgs>("/private-server-details", "PrivateServerDetails", noDefaults(),
                                            [](const PrivateServerDetailsArgs& a, QObject*) {
                                                return QVariantMap{{"accounts", a.accounts},
                                                                   {"provider", kDigitalOcean},
                                                                   {"isPreFilled", a.isPreFilled}};
-                                           }),
-        withArgs<PrivateServerDeployArgs>("/private-server-deploy", "PrivateServerDeploy", noDefaults(),
+                                           }), "features/private_server/PrivateServerDetails.qml"),
+        withPage(withArgs<PrivateServerDeployArgs>("/private-server-deploy", "PrivateServerDeploy", noDefaults(),
                                           [](const PrivateServerDeployArgs& a, QObject*) {
                                               return QVariantMap{{"serverName", a.serverName}};
-                                          }),
+                                          }), "features/private_server/PrivateServerDeploy.qml"),
         withPage(plain("/manual-server-setup", "ManuallyServerSetup"), "features/private_server/ManuallyServerSetup.qml"),
         withPage(withArgs<JoinPrivateServerArgs>("/join-private-server", "JoinPrivateServer", defaultsOf<JoinPrivateServerArgs>(),
                                         [](const JoinPrivateServerArgs& a, QObject*) {
@@ -156,7 +156,8 @@ QList<RouteDefinition> build()
                                         }),
                  "features/private_server/JoinPrivateServer.qml"),
         withPage(plain("/manage-private-server", "ManagePrivateServer"), "features/private_server/ManagePrivateServer.qml"),
-        plain("/add-billing-private-server", "PrivateServerAddBilling"),
+        withPage(plain("/add-billing-private-server", "PrivateServerAddBilling"),
+                 "features/private_server/PrivateServerAddBilling.qml"),
         withPage(plain("/qr-scanner", "QrCodeScanner"), "features/qr_scanner/QrCodeScannerScreen.qml"),
         withPage(plain("/system-extension-dialog", "MacOSExtensionDialog", RoutePresentation::fullScreenDialog),
                  "features/macos_extension/MacOSExtensionDialog.qml"),

@@ -7,6 +7,8 @@ Window {
     id: window
     objectName: "webViewWindow"
     property url url
+    // Every address the view moves to, so that a flow can watch for its redirect.
+    signal navigated(url address)
     width: 1024
     height: 768
     visible: true
@@ -21,5 +23,6 @@ Window {
         settings.javascriptCanOpenWindows: false
         settings.localContentCanAccessFileUrls: false
         settings.localContentCanAccessRemoteUrls: false
+        onUrlChanged: window.navigated(view.url)
     }
 }

@@ -19,6 +19,8 @@ BaseScreen {
         hasPassword: screen.password !== undefined && screen.password !== null
     }
 
+    OAuthResultHandler { id: oauthResult }
+
     EnterKeyShortcut {
         anchors.fill: parent
         onEntered: flow.enterAddEmail(screen.address)
@@ -67,6 +69,20 @@ BaseScreen {
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.addEmailContinue(screen.address)
                 }
+                DividerSpace { visible: !flow.registered; width: parent.width }
+                OAuthLogin {
+                    visible: !flow.registered
+                    width: parent.width
+                    method: "google"
+                    onOauthResult: (result) => oauthResult.onOAuthResultFor(result, "google")
+                }
+                OAuthLogin {
+                    visible: !flow.registered
+                    width: parent.width
+                    method: "apple"
+                    onOauthResult: (result) => oauthResult.onOAuthResultFor(result, "apple")
+                }
+                DividerSpace { visible: !flow.registered; width: parent.width }
             }
         }
     }

@@ -9,6 +9,7 @@ BaseScreen {
     property string address
 
     AuthFlowModel { id: flow }
+    OAuthResultHandler { id: oauthResult }
 
     EnterKeyShortcut {
         anchors.fill: parent
@@ -55,6 +56,16 @@ BaseScreen {
                     label: I18n.tr("sign_in_with_email")
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.signInWithEmail(screen.address)
+                }
+                OAuthLogin {
+                    width: parent.width
+                    method: "google"
+                    onOauthResult: (result) => oauthResult.onOAuthResult(result)
+                }
+                OAuthLogin {
+                    width: parent.width
+                    method: "apple"
+                    onOauthResult: (result) => oauthResult.onOAuthResult(result)
                 }
                 LinkText {
                     objectName: "signInEmail.createAccount"

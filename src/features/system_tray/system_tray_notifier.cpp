@@ -65,12 +65,14 @@ void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
     locations = TrayMenu::numberRepeatedCities(locations);
     TrayMenu::sortTrayLocations(locations);
     m_state.locations = std::move(locations);
+    m_locationsChanged = true;
     scheduleUpdate();
 }
 
 void SystemTrayNotifier::setSelection(std::optional<TraySelection> selection)
 {
     m_state.selection = std::move(selection);
+    m_locationsChanged = true;
     scheduleUpdate();
 }
 
@@ -125,8 +127,14 @@ void SystemTrayNotifier::updateTrayMenu()
 {
     if (!m_available || m_building)
         return;
-    QList<TrayMenuItem> items =
-        TrayMenu::build(m_state, [this](const QString& code) { return m_services->flagPath(code); });
+    if (m_locationsChanged) {
+        m_locationItems =
+            TrayMenu::locationItems(m_state, [this](const QString& code) { return m_services->flagPath(code); });
+        m_locationsChanged = false;
+    }
+    // The sub-menu's rows are shared with m_locationItems, which tells the icon they are the
+    // ones it has already.
+    QList<TrayMenuItem> items = TrayMenu::buildAround(m_state, m_locationItems);
     tryTray(QStringLiteral("System tray update failed: "), [&] {
         m_icon->setMenu(items);
         m_menu = std::move(items);

@@ -78,6 +78,9 @@ private:
     WindowNotifier* m_window;
     TrayMenuState m_state;
     QList<TrayMenuItem> m_menu;
+    // The location rows of the last rebuild; a status change reuses them.
+    QList<TrayMenuItem> m_locationItems;
+    bool m_locationsChanged = true;
     bool m_available = true;
     bool m_building = true;
     bool m_quitting = false;

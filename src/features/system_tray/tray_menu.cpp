@@ -131,6 +131,49 @@ QList<TrayLocation> numberRepeatedCities(const QList<TrayLocation>& locations)
 
 QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath)
 {
+    return buildAround(state, locationItems(state, flagPath));
+}
+
+QList<TrayMenuItem> locationItems(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath)
+{
+    QList<TrayMenuItem> locationItems;
+    if (state.locations.isEmpty())
+        return locationItems;
+    const bool smartChecked = state.selection && isAutomatic(state.selection->serverType);
+    // A chosen location (catalogue or private) is marked by its name, as the selection
+    // screen marks the catalogue row whose tag it is.
+    const QString chosenName = state.selection && !smartChecked ? state.selection->serverName : QString();
+    const bool privateChosen = !chosenName.isEmpty()
+        && serverLocationTypeFromName(state.selection->serverType) == ServerLocationType::privateServer;
+    locationItems.reserve(state.locations.size() + 3);
+    locationItems << checkBox(QStringLiteral("smart_location"), smartChecked, TrayAction::smartLocation);
+    if (privateChosen) {
+        TrayMenuItem item = plain(QStringLiteral("private_server"), chosenName, TrayAction::privateServer);
+        item.kind = TrayMenuItem::Kind::checkBox;
+        item.checked = true;
+        locationItems << item;
+    }
+    locationItems << separator();
+    // Many rows share a country: its flag is looked up once.
+    QHash<QString, QString> flags;
+    for (const TrayLocation& l : state.locations) {
+        TrayMenuItem item = plain(QStringLiteral("location_") + l.tag, locationLabel(l), TrayAction::catalogueLocation);
+        item.kind = TrayMenuItem::Kind::checkBox;
+        item.checked = !chosenName.isEmpty() && chosenName == l.tag;
+        if (flagPath) {
+            auto flag = flags.constFind(l.countryCode);
+            if (flag == flags.cend())
+                flag = flags.insert(l.countryCode, flagPath(l.countryCode));
+            item.iconPath = *flag;
+        }
+        item.location = l;
+        locationItems << std::move(item);
+    }
+    return locationItems;
+}
+
+QList<TrayMenuItem> buildAround(const TrayMenuState& state, const QList<TrayMenuItem>& locationItems)
+{
     const bool connected = state.status == VPNStatus::connected;
     const bool busy = state.status == VPNStatus::connecting || state.status == VPNStatus::disconnecting;
 
@@ -148,32 +191,8 @@ QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QStrin
                    TrayAction::toggle, busy);
     items << separator();
 
-    if (!state.locations.isEmpty()) {
-        const bool smartChecked = state.selection && isAutomatic(state.selection->serverType);
-        // A chosen location (catalogue or private) is marked by its name, as the selection
-        // screen marks the catalogue row whose tag it is.
-        const QString chosenName = state.selection && !smartChecked ? state.selection->serverName : QString();
-        const bool privateChosen = !chosenName.isEmpty()
-            && serverLocationTypeFromName(state.selection->serverType) == ServerLocationType::privateServer;
-        QList<TrayMenuItem> locationItems;
-        locationItems << checkBox(QStringLiteral("smart_location"), smartChecked, TrayAction::smartLocation);
-        if (privateChosen) {
-            TrayMenuItem item = plain(QStringLiteral("private_server"), chosenName, TrayAction::privateServer);
-            item.kind = TrayMenuItem::Kind::checkBox;
-            item.checked = true;
-            locationItems << item;
-        }
-        locationItems << separator();
-        for (const TrayLocation& l : state.locations) {
-            TrayMenuItem item = plain(QStringLiteral("location_") + l.tag, locationLabel(l), TrayAction::catalogueLocation);
-            item.kind = TrayMenuItem::Kind::checkBox;
-            item.checked = !chosenName.isEmpty() && chosenName == l.tag;
-            item.iconPath = flagPath ? flagPath(l.countryCode) : QString();
-            item.location = l;
-            locationItems << item;
-        }
+    if (!state.locations.isEmpty())
         items << subMenu(QStringLiteral("select_location"), busy, locationItems);
-    }
 
     items << subMenu(QStringLiteral("routing_mode"), false,
                      {checkBox(QStringLiteral("smart_routing"), state.routingMode == RoutingMode::smart, TrayAction::smartRouting),

@@ -92,6 +92,12 @@ QList<TrayLocation> numberRepeatedCities(const QList<TrayLocation>& locations);
 // private server.
 QList<TrayMenuItem> build(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath);
 
+// The rows of the location sub-menu alone (empty when there is no catalogue). They depend on
+// the catalogue and the selection only, so a holder may keep them across status changes.
+QList<TrayMenuItem> locationItems(const TrayMenuState& state, const std::function<QString(const QString&)>& flagPath);
+// The whole menu around location rows made by locationItems for the same state.
+QList<TrayMenuItem> buildAround(const TrayMenuState& state, const QList<TrayMenuItem>& locationItems);
+
 // The tray icon image for a tunnel status.
 QString iconPath(VPNStatus status);
 } // namespace TrayMenu

@@ -1,6 +1,7 @@
-// Storage benchmarks, each printed beside the same work done with raw LMDB calls on the same
-// records in the same run: the raw figure is the floor the store layer adds its cost to.
-// Run: build/tests/bench/storage/bench_storage
+// Storage benchmarks, each timed beside the same work done with raw LMDB calls on the same
+// records, interleaved in the same run: the raw figure is the floor the store layer adds its
+// cost to. Target: getAllApps and saveApps of 10,000 rows within 1.5x of raw LMDB.
+// Run: build/tests/bench/storage/bench_storage [rounds]
 
 #include "core/services/db/box.h"
 #include "core/services/local_storage/local_storage_service.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <lmdb.h>
@@ -104,165 +107,118 @@ struct RawLmdb {
     }
 };
 
-void updateAppSetting_store(benchmark::State& state)
-{
-    TestEnvironment env;
-    LocalStorageService service;
-    service.init().waitForFinished();
-    AppSetting setting{.locale = "en_US", .email = "someone@example.com"};
-    service.updateAppSetting(setting);
-    bool flag = false;
-    for (auto _ : state) {
-        setting.blockAds = (flag = !flag);
-        service.updateAppSetting(setting);
-        benchmark::DoNotOptimize(service.getAppSetting());
-    }
-}
-
-void updateAppSetting_rawLmdb(benchmark::State& state)
-{
-    TestEnvironment env;
-    RawLmdb raw(env.home() + "/raw");
-    const auto row = encode(QList<AppSetting>{AppSetting{.locale = "en_US", .email = "someone@example.com"}});
-    for (auto _ : state) {
-        raw.putAll(row);
-        benchmark::DoNotOptimize(raw.readAll());
-    }
-}
-
-void getAllApps_store(benchmark::State& state)
-{
-    TestEnvironment env;
-    LocalStorageService service;
-    service.init().waitForFinished();
-    service.saveApps(makeApps()).waitForFinished();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(service.getAllApps());
-}
-
-void getAllApps_rawLmdb(benchmark::State& state)
-{
-    TestEnvironment env;
-    RawLmdb raw(env.home() + "/raw");
-    raw.putAll(encode(makeApps()));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(raw.readAll());
-}
-
-void saveApps_store(benchmark::State& state)
-{
-    TestEnvironment env;
-    LocalStorageService service;
-    service.init().waitForFinished();
-    const QList<AppData> apps = makeApps();
-    for (auto _ : state)
-        service.saveApps(apps).waitForFinished();
-}
-
-void saveApps_rawLmdb(benchmark::State& state)
-{
-    TestEnvironment env;
-    RawLmdb raw(env.home() + "/raw");
-    const auto rows = encode(makeApps());
-    uint64_t next = 1;
-    for (auto _ : state) {
-        raw.dropAll();
-        raw.putAll(rows, next);
-        next += rows.size();
-    }
-}
-
-void openStore_store(benchmark::State& state)
-{
-    TestEnvironment env;
-    const QString dir = env.home() + "/store";
-    QDir().mkpath(dir);
-    openStore(dir).reset();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(openStore(dir));
-}
-
-// Opening the environment, its tables and reading the schema record, without checking it.
-void openStore_rawLmdb(benchmark::State& state)
-{
-    TestEnvironment env;
-    const QString dir = env.home() + "/store";
-    QDir().mkpath(dir);
-    openStore(dir).reset();
-    for (auto _ : state) {
-        MDB_env* e;
-        mdb_env_create(&e);
-        mdb_env_set_maxdbs(e, 64);
-        mdb_env_set_mapsize(e, std::size_t(2) << 30);
-        mdb_env_open(e, QFile::encodeName(dir).constData(), MDB_NOTLS, 0600);
-        MDB_txn* txn;
-        mdb_txn_begin(e, nullptr, 0, &txn);
-        MDB_dbi dbi;
-        for (const char* name : {"meta", "links", "e1", "e2", "e3", "e6", "e11", "e12", "e13", "e15"})
-            mdb_dbi_open(txn, name, MDB_CREATE, &dbi);
-        mdb_dbi_open(txn, "meta", 0, &dbi);
-        MDB_val k{6, const_cast<char*>("schema")}, v;
-        mdb_get(txn, dbi, &k, &v);
-        benchmark::DoNotOptimize(v.mv_size);
-        mdb_txn_commit(txn);
-        mdb_env_close(e);
-    }
-}
-
-BENCHMARK(updateAppSetting_store);
-BENCHMARK(updateAppSetting_rawLmdb);
-BENCHMARK(getAllApps_store)->Unit(benchmark::kMillisecond);
-BENCHMARK(getAllApps_rawLmdb)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveApps_store)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveApps_rawLmdb)->Unit(benchmark::kMillisecond);
-BENCHMARK(openStore_store)->Unit(benchmark::kMicrosecond);
-BENCHMARK(openStore_rawLmdb)->Unit(benchmark::kMicrosecond);
-
-// Prints the usual table, then each store figure beside its raw LMDB floor. Each figure is
-// the best of the repetitions, which shows the cost of the work rather than the machine's load.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate)
-                continue;
-            const double ns = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                              / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            auto [it, added] = m_times.emplace(r.run_name.function_name, ns);
-            if (!added)
-                it->second = std::min(it->second, ns);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-20s %14s %14s %8s  (target: within 2x of raw LMDB)\n", "work", "store ns", "raw LMDB ns", "ratio");
-        for (const char* work : {"updateAppSetting", "getAllApps", "saveApps", "openStore"}) {
-            const double store = m_times[std::string(work) + "_store"];
-            const double raw = m_times[std::string(work) + "_rawLmdb"];
-            std::printf("%-20s %14.0f %14.0f %7.2fx\n", work, store, raw, raw > 0 ? store / raw : 0.0);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
+// One piece of work timed on the store and on raw LMDB, alternately, so that both see the same
+// load of the machine.
+struct Pair {
+    const char* work;
+    std::function<void()> store;
+    std::function<void()> raw;
 };
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timedMs(const std::function<void()>& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs each pair `rounds` times interleaved (store, raw, store, ...), after one warm-up, and
+// prints the medians, their spreads and the ratio.
+void runPairs(const std::vector<Pair>& pairs, int rounds, int repeat)
+{
+    std::printf("%-18s %22s %22s %7s  (medians of %d interleaved rounds, min..max; target <= 1.5x)\n", "work",
+                "store ms", "raw LMDB ms", "ratio", rounds);
+    for (const Pair& p : pairs) {
+        auto many = [repeat](const std::function<void()>& f) { return [&f, repeat] { for (int i = 0; i < repeat; ++i) f(); }; };
+        std::vector<double> store, raw;
+        timedMs(p.store);
+        timedMs(p.raw);
+        for (int i = 0; i < rounds; ++i) {
+            store.push_back(timedMs(many(p.store)) / repeat);
+            raw.push_back(timedMs(many(p.raw)) / repeat);
+        }
+        const auto [smin, smax] = std::minmax_element(store.begin(), store.end());
+        const auto [rmin, rmax] = std::minmax_element(raw.begin(), raw.end());
+        std::printf("%-18s %8.3f (%5.3f..%5.3f) %8.3f (%5.3f..%5.3f) %6.2fx\n", p.work, median(store), *smin, *smax,
+                    median(raw), *rmin, *rmax, median(store) / median(raw));
+        std::fflush(stdout);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Five repetitions unless the caller chooses.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "repetitions"); }))
-        args.push_back(repetitions.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    TestEnvironment env;
+
+    // The store under test, and a raw LMDB environment beside it with the same rows.
+    LocalStorageService service;
+    service.init().waitForFinished();
+    RawLmdb raw(env.home() + "/raw");
+    RawLmdb rawSetting(env.home() + "/raw-setting");
+    const QList<AppData> apps = makeApps();
+    const auto appRows = encode(apps);
+    service.saveApps(apps).waitForFinished();
+    raw.putAll(appRows);
+
+    AppSetting setting{.locale = "en_US", .email = "someone@example.com"};
+    service.updateAppSetting(setting);
+    const auto settingRow = encode(QList<AppSetting>{setting});
+    bool flag = false;
+
+    const QString storeDir = env.home() + "/store-open";
+    QDir().mkpath(storeDir);
+    openStore(storeDir).reset();
+
+    std::vector<Pair> pairs;
+    pairs.push_back({"getAllApps",
+                     [&] { QList<AppData> rows = service.getAllApps(); benchmark::DoNotOptimize(rows); },
+                     [&] { auto rows = raw.readAll(); benchmark::DoNotOptimize(rows); }});
+    uint64_t next = uint64_t(appRows.size()) + 1;
+    pairs.push_back({"saveApps", [&] { service.saveApps(apps).waitForFinished(); },
+                     [&] {
+                         raw.dropAll();
+                         raw.putAll(appRows, next);
+                         next += appRows.size();
+                     }});
+    pairs.push_back({"updateAppSetting",
+                     [&] {
+                         setting.blockAds = (flag = !flag);
+                         service.updateAppSetting(setting);
+                         benchmark::DoNotOptimize(service.getAppSetting());
+                     },
+                     [&] {
+                         rawSetting.putAll(settingRow);
+                         benchmark::DoNotOptimize(rawSetting.readAll());
+                     }});
+    pairs.push_back({"openStore", [&] { benchmark::DoNotOptimize(openStore(storeDir)); },
+                     [&] {
+                         MDB_env* e;
+                         mdb_env_create(&e);
+                         mdb_env_set_maxdbs(e, 64);
+                         mdb_env_set_mapsize(e, std::size_t(2) << 30);
+                         mdb_env_open(e, QFile::encodeName(storeDir).constData(), MDB_NOTLS, 0600);
+                         MDB_txn* txn;
+                         mdb_txn_begin(e, nullptr, 0, &txn);
+                         MDB_dbi dbi;
+                         for (const char* name : {"meta", "links", "e1", "e2", "e3", "e6", "e11", "e12", "e13", "e15"})
+                             mdb_dbi_open(txn, name, MDB_CREATE, &dbi);
+                         mdb_dbi_open(txn, "meta", 0, &dbi);
+                         MDB_val k{6, const_cast<char*>("schema")}, v;
+                         mdb_get(txn, dbi, &k, &v);
+                         benchmark::DoNotOptimize(v.mv_size);
+                         mdb_txn_commit(txn);
+                         mdb_env_close(e);
+                     }});
+    // The quick ones are timed over many calls per round so the clock's grain does not show.
+    runPairs({pairs[0], pairs[1]}, rounds, 1);
+    runPairs({pairs[2], pairs[3]}, rounds, 200);
     return 0;
 }

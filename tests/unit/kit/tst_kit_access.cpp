@@ -78,6 +78,7 @@ class TestKitAccess : public QObject {
             return nullptr;
         }
         host->setParentItem(m_view->rootObject());
+        host->setParent(m_view->rootObject()); // owned by the view's page, so it goes with it
         return host;
     }
 

@@ -151,9 +151,9 @@ private slots:
         QString chosen;
         const PageSource location = RouteTable::pageFor(
             routes::PrivateServerLocation({"nyc1"}, "nyc1", [&chosen](const QString& c) { chosen = c; }), &owner);
-        const QVariantMap loc = location.properties.value("routeArgs").toMap();
+        const QVariantMap loc = location.properties;
         QCOMPARE(loc.value("provider").toString(), QString("digitalOcean"));
-        auto* callback = qobject_cast<RouteCallback*>(loc.value("onLocationSelected").value<QObject*>());
+        auto* callback = qobject_cast<RouteCallback*>(loc.value("locationSelected").value<QObject*>());
         QVERIFY(callback);
         QVERIFY(QMetaObject::invokeMethod(callback, "call", Q_ARG(QString, "sfo3")));
         QCOMPARE(chosen, QString("sfo3"));

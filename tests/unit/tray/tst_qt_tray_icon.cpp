@@ -107,6 +107,88 @@ private slots:
             QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value());
         QVERIFY_THROWS_EXCEPTION(TrayUnavailable, icon.setToolTip(QStringLiteral("gone")));
     }
+
+    // A rebuild for a new status keeps the location sub-menu it already has, rows and all;
+    // new rows build it again. Rows of one country share one image.
+    void statusRebuildKeepsUnchangedLocationsAndSharesFlags()
+    {
+        TestEnvironment env;
+        QtTrayIcon icon;
+        icon.setUp();
+        QList<TrayMenuItem> items = menuItems();
+        TrayMenuItem munich = items[2].subMenu.last();
+        munich.key = QStringLiteral("location_de-muc");
+        munich.label = QStringLiteral("Germany - Munich");
+        items[2].subMenu << munich;
+        icon.setMenu(items);
+        QMenu* locations = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        QAction* berlin = locations->findChild<QAction*>(QStringLiteral("location_de-ber"));
+        QAction* muc = locations->findChild<QAction*>(QStringLiteral("location_de-muc"));
+        QVERIFY(!berlin->icon().isNull());
+        QCOMPARE(berlin->icon().cacheKey(), muc->icon().cacheKey());
+
+        items[1].label = QStringLiteral("Status: on");
+        items[2].disabled = false;
+        icon.setMenu(items);
+        QCOMPARE(icon.menu()->findChild<QMenu*>(QStringLiteral("select_location")), locations);
+        QVERIFY(locations->isEnabled());
+        QCOMPARE(locations->findChild<QAction*>(QStringLiteral("location_de-ber")), berlin);
+        QCOMPARE(icon.menu()->findChild<QAction*>(QStringLiteral("status_label"))->text(), QStringLiteral("Status: on"));
+        QSignalSpy chosen(&icon, &TrayIcon::itemChosen);
+        berlin->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().value<TrayMenuItem>().key, QStringLiteral("location_de-ber"));
+
+        items[2].subMenu.removeLast();
+        icon.setMenu(items);
+        QMenu* rebuilt = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        QVERIFY(rebuilt);
+        QVERIFY(!rebuilt->findChild<QAction*>(QStringLiteral("location_de-muc")));
+        QVERIFY(rebuilt->findChild<QAction*>(QStringLiteral("location_de-ber")));
+        QCOMPARE(icon.menu()->findChildren<QMenu*>(QStringLiteral("select_location")).size(), 1);
+    }
+
+    // A catalogue of thousands of rows is built between frames: the sub-menu on show stays
+    // until the new one is complete and then gives way to it; a newer menu meanwhile wins.
+    void largeLocationMenuArrivesWhole()
+    {
+        TestEnvironment env;
+        QtTrayIcon icon;
+        icon.setUp();
+        QList<TrayMenuItem> items = menuItems();
+        icon.setMenu(items);
+        QMenu* small = icon.menu()->findChild<QMenu*>(QStringLiteral("select_location"));
+        auto withRows = [&](int count, const QString& prefix) {
+            QList<TrayMenuItem> big = items;
+            TrayMenuItem row = big[2].subMenu.last();
+            for (int i = 0; i < count; ++i) {
+                row.key = prefix + QString::number(i);
+                big[2].subMenu << row;
+            }
+            return big;
+        };
+        auto rowsOf = [](QMenu* m) {
+            int n = 0;
+            for (QAction* a : m->actions())
+                n += a->objectName().startsWith(QLatin1String("location_"));
+            return n;
+        };
+        auto shown = [&] {
+            for (QAction* a : icon.menu()->actions())
+                if (a->menu() && a->objectName() == QLatin1String("select_location"))
+                    return a->menu();
+            return static_cast<QMenu*>(nullptr);
+        };
+
+        icon.setMenu(withRows(3000, QStringLiteral("location_a")));
+        QCOMPARE(shown(), small);
+        icon.setMenu(withRows(2000, QStringLiteral("location_b")));
+        QTRY_VERIFY(shown() != small);
+        QCOMPARE(rowsOf(shown()), 2001);
+        QVERIFY(shown()->findChild<QAction*>(QStringLiteral("location_b1999")));
+        QCOMPARE(icon.menu()->findChildren<QMenu*>(QStringLiteral("select_location")).size(), 1);
+        QCOMPARE(icon.menu()->actions().size(), items.size());
+    }
 };
 
 Q_DECLARE_METATYPE(TrayMenuItem)

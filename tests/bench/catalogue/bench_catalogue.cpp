@@ -1,0 +1,182 @@
+// The catalogue's road to the screen: from asking the (simulated) core for a catalogue of
+// 5,000 locations to the next frame of the window, with the tray present and rebuilding its
+// menu. The floor is the same road for an empty catalogue, measured in the same run,
+// interleaved. Target: the 5,000-location road within 20 ms.
+// Run: build/tests/bench/catalogue/bench_catalogue [rounds]
+#include "core/common/service_locator.h"
+#include "core/common/state_container.h"
+#include "core/desktop/desktop_window.h"
+#include "core/services/notification/notification_service.h"
+#include "features/system_tray/system_tray_notifier.h"
+#include "features/vpn/available_servers_notifier.h"
+#include "halvix_app/startup.h"
+#include "support/fake_notification_server.h"
+#include "support/status_notifier_desktop.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+const QByteArray kScene = R"(
+import QtQuick
+import Halvix
+
+WindowWrapper {
+    SystemTrayWrapper { Item {} }
+}
+)";
+
+std::string catalogueText(int locations)
+{
+    Json outbounds = Json::array();
+    Json locs = Json::object();
+    for (int i = 0; i < locations; ++i) {
+        const std::string tag = (i % 3 ? "vless-" : "wireguard-") + std::to_string(i) + "-city-1";
+        if (i % 2)
+            outbounds.push_back({{"type", i % 5 ? "vless" : "reality"}, {"tag", tag}});
+        // Real two-letter codes, so that the menu rows carry flag images.
+        static const char* codes[] = {"de", "fr", "nl", "us", "gb", "jp", "ca", "se", "ch", "it"};
+        locs[tag] = {{"country", "Country " + std::to_string(i % 60)},
+                     {"country_code", codes[i % 10]},
+                     {"city", "City " + std::to_string(i % 700)},
+                     {"latitude", 12.5 + i % 90},
+                     {"longitude", -40.25 + i % 180}};
+    }
+    return Json{{"halvix", {{"endpoints", Json::array()}, {"outbounds", outbounds}, {"locations", locs}}}}.dump();
+}
+
+// A scenario file whose catalogue call answers `locations` locations, padded to `padTo`
+// characters: the simulated core reads its script again whenever the file changes, and both
+// roads should pay the same for that.
+std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0)
+{
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open())
+        return nullptr;
+    const std::string answer = catalogueText(locations);
+    const std::string padding(padTo > answer.size() ? padTo - answer.size() : 0, 'x');
+    const Json script{{"functions", {{"getAvailableServers", {{"answer", answer}}}}}, {"padding", padding}};
+    file->write(QByteArray::fromStdString(script.dump()));
+    file->flush();
+    return file;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds from asking for the catalogue to the window's next frame after it arrived.
+double roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
+{
+    QElapsedTimer timer;
+    QEventLoop loop;
+    double ms = -1;
+    QMetaObject::Connection arrived = QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] {
+        // Queued: the holders that follow the catalogue (the tray) have queued their own
+        // work already, and the frame comes after it.
+        QMetaObject::invokeMethod(&loop, [&] { window.update(); }, Qt::QueuedConnection);
+    });
+    QMetaObject::Connection swapped;
+    bool waiting = false;
+    QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] { waiting = true; });
+    swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (!waiting)
+            return;
+        ms = double(timer.nsecsElapsed()) / 1e6;
+        loop.quit();
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    timer.start();
+    servers->forceFetchAvailableServers();
+    loop.exec();
+    QObject::disconnect(arrived);
+    QObject::disconnect(swapped);
+    return ms;
+}
+
+int trayLocationRows()
+{
+    const QList<TrayMenuItem>& menu = StateContainer::instance().read<SystemTrayNotifier>()->installedMenu();
+    for (const TrayMenuItem& item : menu)
+        if (item.key == QStringLiteral("select_location"))
+            return int(std::count_if(item.subMenu.begin(), item.subMenu.end(),
+                                     [](const TrayMenuItem& i) { return i.action == TrayAction::catalogueLocation; }));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    StatusNotifierDesktop desktop;
+    const bool prepared = desktop.prepare();
+    if (!prepared)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool tray = prepared && desktop.start();
+    std::printf("tray: %s\n", tray ? "present (status-notifier panel on Xvfb)" : "ABSENT (no Xvfb or dbus-daemon)");
+
+    TestEnvironment env;
+    auto big = scenarioWith(5000);
+    auto empty = scenarioWith(0, catalogueText(5000).size());
+    qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
+    qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
+    FakeNotificationServer notifications;
+
+    QQuickWindow window;
+    window.resize(400, 600);
+    DesktopWindow::instance().configure(&window);
+    Startup::initializeApp(Startup::serviceRegistrations());
+    auto ready = sl().getAsync<NotificationService>();
+    while (!ready.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")));
+    std::unique_ptr<QObject> scene(component.create());
+    if (!scene) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    window.show();
+    auto* servers = StateContainer::instance().read<AvailableServersNotifier>();
+    // Warm up both roads once.
+    roadToFrame(servers, window);
+    qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
+    roadToFrame(servers, window);
+    const int rows = trayLocationRows();
+
+    std::vector<double> full, floor;
+    for (int i = 0; i < rounds; ++i) {
+        qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
+        floor.push_back(roadToFrame(servers, window));
+        qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
+        full.push_back(roadToFrame(servers, window));
+    }
+    const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
+    const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
+    std::printf("tray menu location rows: %d\n", rows);
+    std::printf("catalogue of 5000 to next frame: median %.1f ms (%.1f..%.1f), empty catalogue %.1f ms (%.1f..%.1f), "
+                "extra %.1f ms, ratio %.2f; %d rounds interleaved (target <= 20 ms)\n",
+                median(full), *fmin, *fmax, median(floor), *lmin, *lmax, median(full) - median(floor),
+                median(full) / median(floor), rounds);
+    qunsetenv("HALVIX_SIM_SCENARIO");
+    return 0;
+}

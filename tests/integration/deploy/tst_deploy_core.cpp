@@ -1,0 +1,180 @@
+// The provider conversations of the simulated core, end to end through the bridge: the
+// cloud provider's sign-in page, billing, accounts, projects, regions and a deployment that
+// ends as a stored-server description; and the identity provider's page that redirects back
+// with a token the core then accepts.
+#include "halvix/background.h"
+#include "halvix/halvix_ffi_service.h"
+#include "halvix/halvix_library.h"
+#include "support/test_support.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+namespace {
+const QString kBuildDir = QStringLiteral(HALVIX_BINARY_DIR);
+
+struct Page {
+    int status = 0;
+    QString body;
+    QUrl location;
+};
+
+// One GET of a loopback page, without following redirects.
+Page get(const QUrl& url)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Page page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QString::fromUtf8(reply->readAll()),
+              reply->header(QNetworkRequest::LocationHeader).toUrl()};
+    reply->deleteLater();
+    return page;
+}
+} // namespace
+
+class TestDeployCore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_network;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::shared_ptr<HalvixFFIService> m_bridge;
+    std::unique_ptr<QSignalSpy> m_items;
+
+    // The next progress item, skipping nothing; status "" when none came in time.
+    PrivateServerStatus next()
+    {
+        if (m_items->isEmpty() && !m_items->wait(6000))
+            return {};
+        return m_items->takeFirst().at(0).value<PrivateServerStatus>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("HALVIX_LIB_PATH");
+        qunsetenv("HALVIX_SIM_SCENARIO");
+        qputenv("HALVIX_SIM_NETWORK_DIR", m_network.path().toUtf8());
+        HalvixLibrary::setExecutablePathForTesting(kBuildDir + "/halvix");
+        m_env = std::make_unique<TestEnvironment>();
+        m_bridge = std::make_shared<HalvixFFIService>();
+        m_bridge->init();
+        m_items = std::make_unique<QSignalSpy>(m_bridge.get(), &HalvixFFIService::privateServerStatusReceived);
+    }
+
+    void cleanupTestCase()
+    {
+        m_items.reset();
+        m_bridge.reset();
+        m_env.reset();
+    }
+
+    void deploysThroughBillingToAStoredServer()
+    {
+        QVERIFY(awaitOnUiThread(m_bridge->digitalOceanPrivateServer()));
+        PrivateServerStatus item = next();
+        QCOMPARE(item.status, QString("openBrowser"));
+        const QUrl login(item.data.value_or(QString()));
+        QCOMPARE(login.host(), QString("127.0.0.1"));
+        const QString state = QUrlQuery(login).queryItemValue("state");
+        QVERIFY(!state.isEmpty());
+
+        // A page for another state is refused.
+        QVERIFY(get(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
+        QVERIFY(get(login).body.contains("Sign in as"));
+
+        // An account without a payment method cannot be used until one is added.
+        QUrl authorize(login);
+        authorize.setPath("/cloud/authorize");
+        authorize.setQuery("state=" + state + "&who=noel");
+        QVERIFY(get(authorize).body.contains("Add a payment method"));
+        item = next();
+        QCOMPARE(item.status, QString("EventTypeValidationError"));
+        QVERIFY(item.error.value_or(QString()).contains("account is not active"));
+        QVERIFY(awaitOnUiThread(m_bridge->validateSession()));
+        QCOMPARE(next().status, QString("EventTypeValidationError"));
+        QUrl billing(login);
+        billing.setPath("/cloud/account/billing/add");
+        billing.setQuery("state=" + state);
+        QVERIFY(get(billing).body.contains("added"));
+        QVERIFY(awaitOnUiThread(m_bridge->validateSession()));
+        item = next();
+        QCOMPARE(item.status, QString("EventTypeAccounts"));
+        QCOMPARE(item.data.value_or(QString()), QString("Personal, Acme Team, Archive Team"));
+
+        QVERIFY(awaitOnUiThread(m_bridge->setUserInput("Archive Team", PrivateServerInput::selectAccount)));
+        QCOMPARE(next().status, QString("EventTypeNoProjects"));
+        QVERIFY(awaitOnUiThread(m_bridge->setUserInput("Personal", PrivateServerInput::selectAccount)));
+        item = next();
+        QCOMPARE(item.status, QString("EventTypeProjects"));
+        QCOMPARE(item.data.value_or(QString()), QString("default, web-apps"));
+        QVERIFY(!awaitOnUiThread(m_bridge->startDeployment("nyc1 - new-york-1 [US]", "Home"))); // no project yet
+        QVERIFY(awaitOnUiThread(m_bridge->setUserInput("web-apps", PrivateServerInput::selectProject)));
+        item = next();
+        QCOMPARE(item.status, QString("EventTypeLocations"));
+        QVERIFY(item.data.value_or(QString()).contains("ams3 - amsterdam-3 [NL]"));
+
+        QVERIFY(awaitOnUiThread(m_bridge->startDeployment("ams3 - amsterdam-3 [NL]", "Home")));
+        QCOMPARE(next().status, QString("EventTypeProvisioningStarted"));
+        item = next();
+        QCOMPARE(item.status, QString("EventTypeProvisioningCompleted"));
+        const auto server = nlohmann::ordered_json::parse(item.data.value_or(QString()).toStdString(), nullptr, false);
+        QCOMPARE(server.value("tag", ""), "Home");
+        QVERIFY(!server.value("access_token", "").empty());
+        QVERIFY(awaitOnUiThread(m_bridge->connectToServer("privateServer", "Home")));
+        QVERIFY(m_bridge->stopVPN().has_value());
+
+        // A deployment in a full region fails; a cancelled one reports the cancel only.
+        QVERIFY(awaitOnUiThread(m_bridge->startDeployment("blr1 - bangalore-1 [IN]", "Far")));
+        QCOMPARE(next().status, QString("EventTypeProvisioningStarted"));
+        QCOMPARE(next().status, QString("EventTypeProvisioningError"));
+        QVERIFY(awaitOnUiThread(m_bridge->startDeployment("fra1 - frankfurt-1 [DE]", "Gone")));
+        QCOMPARE(next().status, QString("EventTypeProvisioningStarted"));
+        QVERIFY(awaitOnUiThread(m_bridge->cancelDeployment()));
+        QCOMPARE(next().status, QString("EventTypeProvisioningCancelled"));
+        QVERIFY(!m_items->wait(3500)); // no late completion
+    }
+
+    void identityProviderRedirectsWithATokenTheCoreAccepts()
+    {
+        const auto address = awaitOnUiThread(m_bridge->getOAuthLoginUrl("google"));
+        QVERIFY(address);
+        const QUrl page(*address);
+        QCOMPARE(page.host(), QString("127.0.0.1"));
+        const QString state = QUrlQuery(page).queryItemValue("state");
+        QVERIFY(get(page).body.contains("Sign in with Google"));
+
+        QUrl signIn(page);
+        signIn.setPath("/idp/google/signin");
+        signIn.setQuery("state=" + state + "&email=ann%40example.com");
+        const Page redirect = get(signIn);
+        QCOMPARE(redirect.status, 302);
+        const QUrlQuery back(redirect.location);
+        QCOMPARE(back.queryItemValue("state"), state);
+        const QString token = back.queryItemValue("token");
+        QCOMPARE(token.count('.'), 2);
+        // The state is spent.
+        QVERIFY(get(signIn).body.contains("expired"));
+
+        QVERIFY(!awaitOnUiThread(m_bridge->oAuthLoginCallback(token + "x")));
+        const auto user = awaitOnUiThread(m_bridge->oAuthLoginCallback(token));
+        QVERIFY2(user, qPrintable(user ? QString() : user.error().localizedErrorMessage));
+        QCOMPARE(QString::fromStdString(user->legacyuserdata().email()), QString("ann@example.com"));
+        // The core's log never holds the token.
+        const QString coreLog = readTextFile(m_env->appDirectory() + "/logs/halvix.log");
+        QVERIFY(!coreLog.contains(token.section('.', 2)));
+    }
+};
+
+QTEST_MAIN(TestDeployCore)
+#include "tst_deploy_core.moc"

@@ -1,0 +1,256 @@
+// The cloud-deployment pages' logic against a recording core: what each progress message
+// opens, what the user's choices clear, and where the dialogs' buttons lead.
+#include "core/common/service_locator.h"
+#include "core/router/app_dialog.h"
+#include "core/router/app_router.h"
+#include "features/private_server/deploy_models.h"
+#include "features/private_server/private_server_notifier.h"
+#include "support/test_support.h"
+#include "unit/private_server/private_server_fakes.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class RecordingServices : public FakePrivateServerServices {
+public:
+    QFuture<Result<void>> setUserInput(const QString& value, PrivateServerInput input) override
+    {
+        inputs << enumName(input) + "=" + value;
+        return ready(Result<void>{});
+    }
+    QFuture<Result<void>> validateSession() override
+    {
+        ++validations;
+        return ready(Result<void>{});
+    }
+    QStringList inputs;
+    int validations = 0;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QStringList pageNames(const AppRouter& router)
+{
+    QStringList names;
+    for (const StackEntry& e : router.entries())
+        names << (e.route ? e.route->name() : QStringLiteral("<dialog>"));
+    return names;
+}
+
+int count(const AppRouter& router, const QString& name) { return int(pageNames(router).count(name)); }
+
+QString dialogContent(const AppRouter& router)
+{
+    for (const StackEntry& e : router.entries())
+        if (e.kind == StackEntryKind::dialog)
+            return e.properties.value("content").toString();
+    return {};
+}
+
+} // namespace
+
+class TestDeployFlow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::shared_ptr<RecordingServices> m_core;
+    std::unique_ptr<PrivateServerNotifier> m_notifier;
+    std::unique_ptr<AppRouter> m_router;
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_core = std::make_shared<RecordingServices>();
+        m_notifier = std::make_unique<PrivateServerNotifier>(m_core);
+        m_router = std::make_unique<AppRouter>();
+    }
+
+    void cleanup()
+    {
+        m_router.reset();
+        m_notifier.reset();
+        m_env.reset();
+    }
+
+    void splitsTheCoresLists_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QStringList>("trimmed");
+        QTest::newRow("two") << "a, b" << QStringList{"a", "b"} << QStringList{"a", "b"};
+        QTest::newRow("two blanks") << "a,  b" << QStringList{"a", " b"} << QStringList{"a", "b"};
+        QTest::newRow("empty piece") << "p1, , p2 " << QStringList{"p1", "", "p2 "} << QStringList{"p1", "p2"};
+        QTest::newRow("no blank after comma") << "x,y" << QStringList{"x,y"} << QStringList{"x,y"};
+    }
+
+    void splitsTheCoresLists()
+    {
+        QFETCH(QString, data);
+        QFETCH(QStringList, accounts);
+        QFETCH(QStringList, trimmed);
+        QCOMPARE(DeployText::splitAccounts(data), accounts);
+        QCOMPARE(DeployText::splitTrimmed(data), trimmed);
+    }
+
+    void providerChoiceReactsOnlyOnTop()
+    {
+        m_router->push(routes::PrivateServerSetup());
+        PrivateServerSetupModel setup(m_notifier.get(), m_router.get(), nullptr);
+        settle();
+        m_core->post("EventTypeAccounts", QStringLiteral("a,  b"));
+        settle();
+        QCOMPARE(pageNames(*m_router), (QStringList{"Home", "PrivateServerSetup", "PrivateServerDetails"}));
+        const auto* args = std::get_if<PrivateServerDetailsArgs>(&m_router->entries().back().route->args());
+        QVERIFY(args);
+        QCOMPARE(args->accounts, (QStringList{"a", " b"}));
+        QVERIFY(!args->isPreFilled);
+
+        // With the details step on top, the provider choice stays quiet.
+        m_core->post("EventTypeOnlyCompartment");
+        m_core->post("EventTypeValidationError", {}, QStringLiteral("account is not active"));
+        settle();
+        QCOMPARE(m_router->depth(), 3);
+    }
+
+    void accountChangeClearsProjectAndLocation()
+    {
+        PrivateServerDetailsModel details(m_notifier.get(), m_router.get(), nullptr);
+        details.setAccounts({"Personal", "Team"});
+        details.chooseAccount("Personal");
+        m_core->post("EventTypeProjects", QStringLiteral("p1, , p2 "));
+        QCOMPARE(details.projects(), (QStringList{"p1", "p2"}));
+        m_core->post("EventTypeProjects", QString());
+        QCOMPARE(details.projects(), (QStringList{"p1", "p2"})); // empty data changes nothing
+        details.chooseProject("p1");
+        m_core->post("EventTypeLocations", QStringLiteral("nyc1 - new-york-1 [US], ams3 - amsterdam-3 [NL]"));
+        details.chooseLocation("ams3 - amsterdam-3 [NL]");
+        details.setServerName("Home");
+        QVERIFY(details.startEnabled());
+
+        details.chooseAccount("Team");
+        QVERIFY(details.projects().isEmpty());
+        QVERIFY(details.selectedProject().isEmpty());
+        QVERIFY(details.locations().isEmpty());
+        QVERIFY(!details.hasLocation());
+        QVERIFY(!details.startEnabled());
+        details.chooseAccount("");
+        QCOMPARE(m_core->inputs, (QStringList{"selectAccount=Personal", "selectProject=p1", "selectAccount=Team"}));
+    }
+
+    void startRule_data()
+    {
+        QTest::addColumn<bool>("preFilled");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("pre-filled, location and name") << true << "" << "nyc1 - new-york-1 [US]" << "  Home  " << true;
+        QTest::newRow("pre-filled, blank name") << true << "" << "nyc1 - new-york-1 [US]" << "   " << false;
+        QTest::newRow("full, no project") << false << "" << "nyc1 - new-york-1 [US]" << "Home" << false;
+        QTest::newRow("full, all") << false << "p1" << "nyc1 - new-york-1 [US]" << "Home" << true;
+    }
+
+    void startRule()
+    {
+        QFETCH(bool, preFilled);
+        QFETCH(QString, project);
+        QFETCH(QString, location);
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        PrivateServerDetailsModel details(m_notifier.get(), m_router.get(), nullptr);
+        details.setPreFilled(preFilled);
+        if (!project.isEmpty()) {
+            details.chooseAccount("Personal");
+            details.chooseProject(project);
+        }
+        details.chooseLocation(location);
+        details.setServerName(name);
+        QCOMPARE(details.startEnabled(), enabled);
+    }
+
+    void provisioningStartedTwiceOpensOneProgressPage()
+    {
+        m_router->push(routes::PrivateServerDetails({"Personal"}));
+        PrivateServerDetailsModel details(m_notifier.get(), m_router.get(), nullptr);
+        details.setServerName("  Home  ");
+        m_core->post("EventTypeProvisioningStarted");
+        settle();
+        m_core->post("EventTypeLocations", QStringLiteral("nyc1 - new-york-1 [US]"));
+        m_core->post("EventTypeProvisioningStarted");
+        settle();
+        QCOMPARE(count(*m_router, "PrivateServerDeploy"), 1);
+        const auto* args = std::get_if<PrivateServerDeployArgs>(&m_router->entries().back().route->args());
+        QVERIFY(args);
+        QCOMPARE(args->serverName, QString("  Home  ")); // as typed, for the dialog at the end
+    }
+
+    void retryReturnsToTheProviderChoice_data()
+    {
+        QTest::addColumn<bool>("fromSetup");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("opened from the provider choice")
+            << true << QStringList{"Home", "ServerSelection", "PrivateServerSetup"};
+        QTest::newRow("no provider choice open") << false << QStringList{"Home"};
+    }
+
+    void retryReturnsToTheProviderChoice()
+    {
+        QFETCH(bool, fromSetup);
+        QFETCH(QStringList, after);
+        if (fromSetup) {
+            m_router->push(routes::ServerSelection());
+            m_router->push(routes::PrivateServerSetup());
+        }
+        m_router->push(routes::PrivateServerDetails({"Personal"}));
+        m_router->push(routes::PrivateServerDeploy("Home"));
+        PrivateServerDeployModel deploy(m_notifier.get(), m_router.get(), nullptr);
+        QSignalSpy failed(&deploy, &PrivateServerDeployModel::deploymentFailed);
+        m_core->post("EventTypeProvisioningError", {}, QStringLiteral("no capacity"));
+        settle();
+        QCOMPARE(failed.count(), 1);
+        AppDialog::errorDialog(*m_router, "t", "c"); // the failure dialog stands on top
+        deploy.retry();
+        QCOMPARE(pageNames(*m_router), after);
+    }
+
+    void billingReasonIsShownInTitleCaseOnlyAfterContinue()
+    {
+        m_router->push(routes::PrivateServerSetup());
+        m_router->push(routes::PrivateServerAddBilling());
+        PrivateServerAddBillingModel billing(m_notifier.get(), m_router.get(), nullptr);
+        settle();
+        m_core->post("EventTypeValidationError", {}, QStringLiteral("project QUOTA exceeded"));
+        settle();
+        QVERIFY(dialogContent(*m_router).isEmpty());
+
+        m_notifier->resetPrivateServerState();
+        billing.continueClicked();
+        QCOMPARE(m_core->validations, 1);
+        m_core->post("EventTypeValidationError", {}, QStringLiteral("project QUOTA exceeded"));
+        settle();
+        QCOMPARE(dialogContent(*m_router), QString("Project Quota Exceeded"));
+    }
+
+    void billingFollowsAccountsEvenBelowAnotherPage()
+    {
+        m_router->push(routes::PrivateServerAddBilling());
+        PrivateServerAddBillingModel billing(m_notifier.get(), m_router.get(), nullptr);
+        m_router->push(routes::ManuallyServerSetup());
+        settle();
+        m_core->post("EventTypeOnlyCompartment");
+        settle();
+        QCOMPARE(m_router->topRouteName(), QString("PrivateServerDetails"));
+        const auto* args = std::get_if<PrivateServerDetailsArgs>(&m_router->entries().back().route->args());
+        QVERIFY(args && args->isPreFilled && args->accounts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDeployFlow)
+#include "tst_deploy_flow.moc"
