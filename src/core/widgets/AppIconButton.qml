@@ -7,6 +7,8 @@ T.Button {
     id: root
 
     property string iconPath
+    // A directional icon points the way the layout reads.
+    property bool mirrorInRightToLeft: false
     property var whenPressed: null
     property real iconSize: 24 * Theme.heightCap
 
@@ -33,6 +35,7 @@ T.Button {
 
     contentItem: AppImage {
         path: root.iconPath
+        mirrorInRightToLeft: root.mirrorInRightToLeft
         width: root.iconSize
         height: root.iconSize
         opacity: root.enabled ? 1 : 0.4

@@ -16,6 +16,8 @@ Item {
     property bool useThemeColor: true
     property int fit: isSvg ? Image.PreserveAspectFit : Image.PreserveAspectCrop
     property var whenTapped: null
+    // Directional icons (forward arrows, chevrons) point the way the layout reads.
+    property bool mirrorInRightToLeft: false
     readonly property bool tappable: typeof whenTapped === "function"
     // What a screen reader says for a tappable image.
     property string accessibleName
@@ -46,6 +48,7 @@ Item {
                     ? Qt.size(Math.ceil(root.width * Screen.devicePixelRatio), Math.ceil(root.height * Screen.devicePixelRatio))
                     : undefined
         fillMode: root.fit
+        mirror: root.mirrorInRightToLeft && root.LayoutMirroring.enabled
         smooth: true
         asynchronous: false
         cache: true

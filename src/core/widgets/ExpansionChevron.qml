@@ -7,6 +7,7 @@ AppImage {
 
     objectName: "expansionChevron"
     path: "assets/images/arrow_forward.svg"
+    mirrorInRightToLeft: true
     width: 20
     height: 20
     rotation: expanded ? 90 : 0

@@ -45,6 +45,7 @@ T.AbstractButton {
         spacing: 0
 
         Row {
+            width: column.width
             spacing: 8
             Loader {
                 width: 24
@@ -60,7 +61,8 @@ T.AbstractButton {
             }
         }
         Row {
-            x: 32
+            // Indented past the icon, on the side the icon is on in either reading direction.
+            x: LayoutMirroring.enabled ? 0 : 32
             width: column.width - 32
             spacing: 4
             Loader {
@@ -76,7 +78,7 @@ T.AbstractButton {
             }
         }
         AppText {
-            x: 32
+            x: LayoutMirroring.enabled ? 0 : 32
             width: column.width - 32
             visible: root.subtitle.length > 0
             text: KitText.capitalized(root.subtitle)

@@ -24,6 +24,7 @@ AppTile {
             AppImage {
                 anchors.verticalCenter: parent.verticalCenter
                 path: "assets/images/arrow_forward.svg"
+                mirrorInRightToLeft: true
                 width: 20
                 height: 20
             }

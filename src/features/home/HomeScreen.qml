@@ -136,6 +136,7 @@ BaseScreen {
                             },
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
+                                mirrorInRightToLeft: true
                                 accessibleName: I18n.tr("server_selection")
                                 whenPressed: screen.openServerSelection
                             }
@@ -162,6 +163,7 @@ BaseScreen {
                         actions: [
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
+                                mirrorInRightToLeft: true
                                 accessibleName: I18n.tr("routing_mode")
                                 whenPressed: () => AppRouter.navigate("/smart-routing")
                             }
