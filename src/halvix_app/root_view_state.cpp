@@ -3,6 +3,8 @@
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/locale_codes.h"
 #include "core/localization/localization.h"
+#include "core/localization/qt_translations.h"
+#include "core/widgets/font_fallbacks.h"
 #include "core/widgets/theme.h"
 #include "features/setting/app_setting_notifier.h"
 
@@ -47,6 +49,8 @@ void RootViewState::rebuild()
     const LocaleCodes::LanguageAndCountry locale = LocaleCodes::toLocale(m_localeCode);
     m_toolkitLocaleName = locale.country.isEmpty() ? locale.language : locale.language + QLatin1Char('_') + locale.country;
     QLocale::setDefault(QLocale(m_toolkitLocaleName));
+    QtTranslations::apply(QLocale(m_toolkitLocaleName));
+    FontFallbacks::apply(m_localeCode);
 
     m_rightToLeft = isRightToLeft(m_localeCode);
     QGuiApplication::setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);

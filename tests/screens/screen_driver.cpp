@@ -3,9 +3,12 @@
 // server and session bus with a status-notifier panel; it is brought to its state as a user
 // would: the tray menu's connect row, and clicks on the window's controls, found where the
 // accessibility tree places them (the settings pages are reached through the menu).
-//   screen_driver --out DIR [--dark]
+//   screen_driver --out DIR [--dark] [--locale CODE]
+// --locale runs the program as on a desktop in that language ("fa_IR", "zh_Hans") and adds
+// the first introduction page as DIR/onboarding_{light,dark}.png.
 #include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
+#include "core/localization/locale_codes.h"
 #include "core/localization/localization.h"
 #include "integration/e2e/program_run.h"
 #include "support/status_notifier_desktop.h"
@@ -64,6 +67,19 @@ bool waitFor(F done, int ms)
     return true;
 }
 
+// The language the program is run in; empty for the desktop's own.
+QString g_locale;
+
+// The desktop's locale name for a program locale code (the two Chinese scripts by region).
+QString desktopLocale(const QString& code)
+{
+    if (code == QLatin1String("zh_Hans"))
+        return QStringLiteral("zh_CN.UTF-8");
+    if (code == QLatin1String("zh_Hant"))
+        return QStringLiteral("zh_TW.UTF-8");
+    return code + QStringLiteral(".UTF-8");
+}
+
 QString xdotool(const QStringList& arguments)
 {
     QProcess p;
@@ -91,6 +107,11 @@ bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, c
         extra.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
         extra.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
     }
+    if (!g_locale.isEmpty()) {
+        extra.insert(QStringLiteral("LANG"), desktopLocale(g_locale));
+        extra.insert(QStringLiteral("LC_ALL"), desktopLocale(g_locale));
+    }
+    const bool introduction = qstrcmp(shot.name, "onboarding") == 0;
     ProgramRun run(shot.scenario, extra);
     if (!run.process().waitForStarted(10000))
         return false;
@@ -109,7 +130,9 @@ bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, c
         return false;
     }
     AccessibleTree tree(run.process().processId());
-    if (!ProgramRun::leaveIntroduction(tree, 30000))
+    if (introduction)
+        waitFor([&] { return tree.shownNames().contains(i18n(QStringLiteral("skip_connect_now"))); }, 30000);
+    else if (!ProgramRun::leaveIntroduction(tree, 30000))
         qWarning("screen_driver: %s: the introduction stayed", shot.name);
     QTest::qWait(1000);
     const QString uiLog = env.appDirectory() + QStringLiteral("/logs/halvix_ui.log");
@@ -159,6 +182,14 @@ int main(int argc, char* argv[])
     const bool dark = args.contains(QStringLiteral("--dark"));
     QDir().mkpath(out);
     Localization::loadTranslations(AppAssets::directory());
+    // The tray's rows and the window's controls are found by their texts in that language.
+    if (const qsizetype at = args.indexOf(QStringLiteral("--locale")); at > 0 && at + 1 < args.size()) {
+        g_locale = args.at(at + 1);
+        Localization::setCurrentLocaleCode(g_locale);
+    }
+    // In another language, the introduction's first page too.
+    const bool introductionShown = g_locale.isEmpty()
+                                   || render(desktop, {"onboarding", R"({"functions": {}})"}, dark, QDir(out).absolutePath());
 
     const QList<Shot> shots = {
         {"home_disconnected", R"({"functions": {}})"},
@@ -172,11 +203,11 @@ int main(int argc, char* argv[])
         {"appearance", R"({"functions": {}})", false, false, 1500,
          {i18n("settings"), i18n("appearance") + ", " + i18n("system")}},
         {"language", R"({"functions": {}})", false, false, 1500,
-         {i18n("settings"), i18n("language") + ", English"}},
+         {i18n("settings"), i18n("language") + ", " + LocaleCodes::displayLanguage(Localization::currentLocaleCode())}},
         {"developer_mode", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("developer_mode")}},
     };
     int failed = 0;
     for (const Shot& shot : shots)
         failed += render(desktop, shot, dark, QDir(out).absolutePath()) ? 0 : 1;
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && introductionShown ? 0 : 1;
 }

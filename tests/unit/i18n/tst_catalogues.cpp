@@ -2,13 +2,16 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
-// The shipped catalogues: every key the program looks up has an English text, and every
-// catalogue passes gettext's own check.
+// The shipped catalogues: every key the program looks up has an English text, every other
+// language has a text for each English key with the same placeholders, and every catalogue
+// passes gettext's own check.
 class TestCatalogues : public QObject {
     Q_OBJECT
 private:
@@ -21,6 +24,33 @@ private:
         QDirIterator it(m_assets + "/locales", {"*.po"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             out.append(it.next());
+        return out;
+    }
+
+    static QMap<QString, QString> read(const QString& path)
+    {
+        QMap<QString, QString> texts;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return texts;
+        if (const auto parsed = PoReader::parse(QString::fromUtf8(f.readAll())))
+            for (const auto& e : *parsed)
+                texts.insert(e.key, e.text);
+        return texts;
+    }
+
+    // The printf conversions a text takes, in order ("%%" is a literal percent sign).
+    static QStringList placeholders(const QString& text)
+    {
+        QStringList out;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != QLatin1Char('%'))
+                continue;
+            const QChar next = text.at(i + 1);
+            if (next != QLatin1Char('%'))
+                out.append(QStringLiteral("%") + next);
+            ++i;
+        }
         return out;
     }
 
@@ -58,6 +88,37 @@ private slots:
         }
         QVERIFY2(uses > 0, "no translation key found in the sources; is the pattern still right?");
         QVERIFY2(missing.isEmpty(), qPrintable("keys without an English text:\n" + missing.join('\n')));
+    }
+
+    void everyLanguageHasEveryEnglishText_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QString& path : catalogues())
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+    }
+
+    // A missing key, a key whose text is empty (the reader drops those, so it shows as
+    // missing) and a text whose %s/%d differ from the English ones in number, kind or order.
+    void everyLanguageHasEveryEnglishText()
+    {
+        QFETCH(QString, path);
+        const QMap<QString, QString> english = read(m_assets + "/locales/en-US.po");
+        QVERIFY(!english.isEmpty());
+        const QMap<QString, QString> texts = read(path);
+        QStringList missing;
+        QStringList mismatched;
+        for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
+            const auto own = texts.constFind(it.key());
+            if (own == texts.constEnd() || own->trimmed().isEmpty()) {
+                missing.append(it.key());
+                continue;
+            }
+            if (placeholders(*own) != placeholders(it.value()))
+                mismatched.append(it.key() + ": \"" + *own + "\"");
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(path + ": keys without a text:\n" + missing.join('\n')));
+        QVERIFY2(mismatched.isEmpty(),
+                 qPrintable(path + ": placeholders differ from the English text:\n" + mismatched.join('\n')));
     }
 
     void everyCataloguePassesMsgfmt()
