@@ -40,15 +40,16 @@ private:
     std::optional<QString> m_message;
 };
 
-// An operation called in a state that does not allow it; the user sees its message.
+// Thrown when the program is not ready for what was asked (for example a call before the
+// core is set up); its message is meant for the user.
 class StateError : public std::logic_error, public ThrowSite {
 public:
     explicit StateError(const QString& message);
     QString message() const;
 };
 
-// An expected failure with a text form: malformed JSON or base64, an undecodable record,
-// file-system errors. The user sees its text form.
+// A failure we anticipate, such as bad JSON or base64 from the core, a record that will not
+// decode or a file that cannot be written; its text is what the user reads.
 class HalvixException : public std::runtime_error, public ThrowSite {
 public:
     explicit HalvixException(const QString& text);
