@@ -1,8 +1,9 @@
 import QtQuick
-import QtQuick.Shapes
 import Halvix
 
-// A turning arc: the circular progress spinner of the kit.
+// A turning arc: the circular progress spinner of the kit. The arc is drawn once into an
+// image (cached per colour, stroke and size) and only rotated, on the render thread, while
+// the spinner is visible, so it costs next to nothing per frame even without a GPU.
 Item {
     id: root
 
@@ -12,24 +13,19 @@ Item {
     implicitWidth: 36
     implicitHeight: 36
 
-    Shape {
+    Image {
+        id: arc
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: root.width / 2
-                centerY: root.height / 2
-                radiusX: (root.width - root.strokeWidth) / 2
-                radiusY: (root.height - root.strokeWidth) / 2
-                startAngle: -90
-                sweepAngle: 270
-            }
-        }
+        sourceSize.width: Math.max(1, Math.ceil(root.width))
+        sourceSize.height: Math.max(1, Math.ceil(root.height))
+        source: root.width > 0 && root.height > 0
+                ? "image://arc/" + Math.round(1000 * root.strokeWidth / root.width) + "/"
+                  + root.color.toString().substring(1)
+                : ""
+        smooth: true
+        asynchronous: false
+        fillMode: Image.Stretch
+
         RotationAnimator on rotation {
             from: 0
             to: 360

@@ -1,6 +1,7 @@
 #include "core/widgets/kit_setup.h"
 
 #include "core/common/app_assets.h"
+#include "core/widgets/arc_image_provider.h"
 #include "core/widgets/rounded_image_provider.h"
 #include "core/widgets/theme_tokens.h"
 #include "core/widgets/tinted_image_provider.h"
@@ -43,6 +44,8 @@ void installKit(QQmlEngine& engine)
         engine.addImageProvider(QLatin1String(TintedImageProvider::kId), new TintedImageProvider);
     if (!engine.imageProvider(QLatin1String(RoundedImageProvider::kId)))
         engine.addImageProvider(QLatin1String(RoundedImageProvider::kId), new RoundedImageProvider);
+    if (!engine.imageProvider(QLatin1String(ArcImageProvider::kId)))
+        engine.addImageProvider(QLatin1String(ArcImageProvider::kId), new ArcImageProvider);
     if (!engine.imageProvider(QStringLiteral("appicon")))
         engine.addImageProvider(QStringLiteral("appicon"), new AppIconImageProvider);
 }
