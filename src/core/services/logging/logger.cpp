@@ -1,5 +1,6 @@
 #include "core/services/logging/logger.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -67,16 +68,26 @@ QString formatLogFileEntry(const LogRecord& r)
     return out;
 }
 
+LogLevel ConsoleLogPrinter::levelFromEnvironment()
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue("HALVIX_LOG_DEBUG", &ok);
+    return ok && value != 0 ? LogLevel::Debug : LogLevel::Info;
+}
+
 void ConsoleLogPrinter::print(const LogRecord& r)
 {
-    const QByteArray line = (QLatin1Char('[') + logLevelName(r.level) + QStringLiteral("] ") + r.loggerName
-                             + QStringLiteral(": ") + r.message + QLatin1Char('\n'))
-                                .toUtf8();
-    std::fputs(line.constData(), stderr);
+    if (r.level < m_minimum)
+        return;
+    QString text = QLatin1Char('[') + logLevelName(r.level) + QStringLiteral("] ") + r.loggerName
+                   + QStringLiteral(": ") + r.message + QLatin1Char('\n');
     if (r.stackTrace)
-        std::fputs((QStringLiteral("StackTrace:\n") + *r.stackTrace + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        text += QStringLiteral("StackTrace:\n") + *r.stackTrace + QLatin1Char('\n');
     if (r.error)
-        std::fputs((QStringLiteral("Error:\n") + *r.error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        text += QStringLiteral("Error:\n") + *r.error + QLatin1Char('\n');
+    // Standard error is unbuffered: one write for the whole record.
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
 // The single consumer of a file printer's queue.
@@ -125,7 +136,9 @@ private:
     {
         if (m_file.isOpen())
             return true;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // Unbuffered: each joined batch goes to the system in one write, and nothing waits in
+        // a buffer of ours where a crash would lose it.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             fail(m_file.errorString());
             return false;
         }
@@ -157,43 +170,70 @@ private:
         openFile();
     }
 
-    void write(const QByteArray& entry)
+    // Hands `pending` to the file in one write; false (and the text dropped) when that fails.
+    bool commit(QByteArray& pending)
     {
-        if (!m_file.isOpen()) {
-            if (Clock::now() < m_retryAt)
-                return;
-            if (!openFile())
-                return;
-        }
-        if (m_size > 0 && m_size + entry.size() > m_maxFileSize) {
-            rotate();
-            if (!m_file.isOpen())
-                return;
-        }
-        if (m_file.write(entry) != entry.size() || !m_file.flush()) {
+        if (pending.isEmpty())
+            return true;
+        const bool ok = m_file.write(pending) == pending.size() && m_file.flush();
+        if (ok) {
+            m_size += pending.size();
+            m_failing = false;
+        } else {
             fail(m_file.errorString());
-            return;
         }
-        m_size += entry.size();
-        m_failing = false;
+        pending.clear();
+        return ok;
+    }
+
+    // Writes a batch of entries, joined into as few writes as the size limit allows; each
+    // entry is still checked against the limit on its own, as if written alone.
+    void writeBatch(const std::deque<QByteArray>& batch)
+    {
+        QByteArray pending;
+        for (const QByteArray& entry : batch) {
+            if (!m_file.isOpen()) {
+                if (Clock::now() < m_retryAt)
+                    continue;
+                if (!openFile())
+                    continue;
+            }
+            const qint64 size = m_size + pending.size();
+            if (size > 0 && size + entry.size() > m_maxFileSize) {
+                if (!commit(pending))
+                    continue;
+                rotate();
+                if (!m_file.isOpen())
+                    continue;
+            } else if (pending.size() >= kMaxPending && !commit(pending)) {
+                continue;
+            }
+            pending += entry;
+        }
+        commit(pending);
     }
 
     void run()
     {
         std::unique_lock lock(m_mutex);
+        std::deque<QByteArray> batch;
         for (;;) {
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty() && m_stopping)
                 return;
-            QByteArray entry = std::move(m_queue.front());
-            m_queue.pop_front();
+            batch.swap(m_queue);
             lock.unlock();
-            write(entry);
+            writeBatch(batch);
+            const auto count = batch.size();
+            batch.clear();
             lock.lock();
-            ++m_written;
+            m_written += count;
             m_drained.notify_all();
         }
     }
+
+    // The most text joined into one write.
+    static constexpr qsizetype kMaxPending = 256 * 1024;
 
     const QString m_path;
     QFile m_file;
@@ -300,6 +340,10 @@ void initLogger(const QString& uiLogFilePath)
         root().printer = multi;
         root().file = file;
     }
+    // Whatever is still queued when the application object goes is written before the
+    // program ends.
+    static std::once_flag atShutDown;
+    std::call_once(atShutDown, [] { qAddPostRoutine(flushLogs); });
     appLogger().debug(QStringLiteral("Logger initialized ✅"));
 }
 

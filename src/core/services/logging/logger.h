@@ -26,15 +26,27 @@ public:
 };
 
 // Prints to the console (standard error): the message line, then the stack, then the error.
+// Records below `minimum` are left out: the console shows debug records only when asked
+// for (HALVIX_LOG_DEBUG=1), since writing them costs the caller a system call each.
 class ConsoleLogPrinter : public LogPrinter {
 public:
+    explicit ConsoleLogPrinter(LogLevel minimum = levelFromEnvironment()) : m_minimum(minimum) {}
     void print(const LogRecord& record) override;
+    LogLevel minimum() const { return m_minimum; }
+
+    // Debug when HALVIX_LOG_DEBUG is set to a non-zero number, otherwise Info.
+    static LogLevel levelFromEnvironment();
+
+private:
+    LogLevel m_minimum;
 };
 
 class LogFileWriter;
 
-// Formats each record at once and queues it for a single writer thread that appends it
-// to the log file and flushes before taking the next. The caller never waits for disk.
+// Formats each record at once and queues it for a single writer thread. The writer takes
+// everything queued at once and hands it to the file in as few writes as it can, then waits
+// for more: nothing is held back in the program once the queue is drained, so a crash loses
+// at most what was still queued. The caller never waits for disk.
 //
 // The file is kept below a size limit: an entry that would take it past the limit first
 // moves the file to "<path>.1" (replacing an older one) and starts a new file. A file that
