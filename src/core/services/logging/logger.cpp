@@ -112,12 +112,16 @@ public:
 
     void enqueue(QByteArray entry)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard lock(m_mutex);
+            wasEmpty = m_queue.empty();
             m_queue.push_back(std::move(entry));
             ++m_queued;
         }
-        m_wake.notify_one();
+        // The writer sleeps only on an empty queue: waking it once per batch is enough.
+        if (wasEmpty)
+            m_wake.notify_one();
     }
 
     void waitUntilWritten()
