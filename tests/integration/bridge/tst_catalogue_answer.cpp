@@ -4,6 +4,7 @@
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_library.h"
+#include "support/recording_printer.h"
 #include "support/sim_scenario.h"
 #include "support/test_support.h"
 
@@ -11,24 +12,6 @@
 #include <mutex>
 
 using Json = nlohmann::ordered_json;
-
-namespace {
-class RecordingPrinter : public LogPrinter {
-public:
-    void print(const LogRecord& r) override
-    {
-        std::lock_guard lock(mutex);
-        lines << logLevelName(r.level) + ": " + r.message;
-    }
-    QString all()
-    {
-        std::lock_guard lock(mutex);
-        return lines.join('\n');
-    }
-    std::mutex mutex;
-    QStringList lines;
-};
-} // namespace
 
 class TestCatalogueAnswer : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "halvix/halvix_platform_service.h"
 #include "halvix/halvix_service.h"
 #include "halvix_app/startup.h"
+#include "support/recording_printer.h"
 #include "support/sim_scenario.h"
 #include "support/test_support.h"
 
@@ -17,22 +18,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 const QString kBuildDir = QStringLiteral(HALVIX_BINARY_DIR);
-
-class RecordingPrinter : public LogPrinter {
-public:
-    void print(const LogRecord& r) override
-    {
-        std::lock_guard lock(mutex);
-        lines << logLevelName(r.level) + ": " + r.message;
-    }
-    QString all()
-    {
-        std::lock_guard lock(mutex);
-        return lines.join('\n');
-    }
-    std::mutex mutex;
-    QStringList lines;
-};
 
 Json answers(std::initializer_list<std::pair<const char*, Json>> entries, int tunnelDelayMs = 20)
 {

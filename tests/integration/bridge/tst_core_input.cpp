@@ -9,6 +9,7 @@
 #include "halvix/halvix_service.h"
 #include "halvix/native_ports.h"
 #include "halvix/port_message_limits.h"
+#include "support/recording_printer.h"
 #include "support/sim_scenario.h"
 #include "support/test_support.h"
 
@@ -19,22 +20,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 const QString kBuildDir = QStringLiteral(HALVIX_BINARY_DIR);
-
-class RecordingPrinter : public LogPrinter {
-public:
-    void print(const LogRecord& r) override
-    {
-        std::lock_guard lock(mutex);
-        lines << logLevelName(r.level) + ": " + r.message;
-    }
-    QString all()
-    {
-        std::lock_guard lock(mutex);
-        return lines.join('\n');
-    }
-    std::mutex mutex;
-    QStringList lines;
-};
 
 Json setupPosting(const Json& posts)
 {
