@@ -64,8 +64,16 @@ void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
     locations = TrayMenu::numberRepeatedCities(locations);
     TrayMenu::sortTrayLocations(locations);
-    m_state.locations = std::move(locations);
-    m_locationsChanged = true;
+    setArrangedCatalogue(std::move(locations));
+}
+
+void SystemTrayNotifier::setArrangedCatalogue(QList<TrayLocation> locations)
+{
+    // The same catalogue fetched again keeps the location rows it already has.
+    if (locations != m_state.locations) {
+        m_state.locations = std::move(locations);
+        m_locationsChanged = true;
+    }
     scheduleUpdate();
 }
 

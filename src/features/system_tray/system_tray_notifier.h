@@ -52,7 +52,10 @@ public:
 
     // Changes the tray mirrors; each leads to a rebuild of the menu (the routing mode only
     // when it differs), changes made together to one.
+    // The catalogue in the core's order: numbers repeated cities and sorts it first.
     void setCatalogue(QList<TrayLocation> locations);
+    // The catalogue already numbered and in the tray's order (CatalogueArrangement).
+    void setArrangedCatalogue(QList<TrayLocation> locations);
     void setSelection(std::optional<TraySelection> selection);
     void setRoutingMode(RoutingMode mode);
 

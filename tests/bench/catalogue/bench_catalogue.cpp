@@ -2,10 +2,16 @@
 // 5,000 locations to the next frame of the window, with the tray present and rebuilding its
 // menu. The floor is the same road for an empty catalogue, measured in the same run,
 // interleaved. Target: the 5,000-location road within 20 ms.
+// The frame is timed where it is swapped (the render thread), not when the UI thread next
+// gets round to hearing of it. The simulated core keeps both scenario scripts parsed, so it
+// answers from memory as a core would; what is measured is the program's road.
+// Two scenes: the home screen's case (the tray alone follows the catalogue), and the server
+// selection screen open, whose list is rebuilt too when a new catalogue arrives.
 // Run: build/tests/bench/catalogue/bench_catalogue [rounds]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
 #include "features/system_tray/system_tray_notifier.h"
 #include "features/vpn/available_servers_notifier.h"
@@ -19,10 +25,12 @@
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -34,7 +42,23 @@ import QtQuick
 import Halvix
 
 WindowWrapper {
-    SystemTrayWrapper { Item {} }
+    property alias screenOpen: list.active
+    SystemTrayWrapper {
+        anchors.fill: parent
+        Item {
+            anchors.fill: parent
+            // The selection screen's catalogue list with its own model, as the screen has it.
+            Loader {
+                id: list
+                anchors.fill: parent
+                active: false
+                sourceComponent: Item {
+                    ServerSelectionModel { id: selection }
+                    ServerLocationListView { anchors.fill: parent; selection: selection }
+                }
+            }
+        }
+    }
 }
 )";
 
@@ -79,33 +103,40 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds from asking for the catalogue to the window's next frame after it arrived.
-double roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
+struct Road {
+    // From asking to the holder's change (the worker's part and the hop to the UI thread).
+    double arrived = -1;
+    // From asking to the swap of the window's next frame after it arrived.
+    double frame = -1;
+};
+
+Road roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
 {
     QElapsedTimer timer;
     QEventLoop loop;
-    double ms = -1;
+    std::atomic<bool> waiting = false;
+    std::atomic<qint64> swappedAt = -1;
+    double arrivedAt = -1;
     QMetaObject::Connection arrived = QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] {
+        arrivedAt = double(timer.nsecsElapsed()) / 1e6;
+        waiting = true;
         // Queued: the holders that follow the catalogue (the tray) have queued their own
         // work already, and the frame comes after it.
         QMetaObject::invokeMethod(&loop, [&] { window.update(); }, Qt::QueuedConnection);
     });
-    QMetaObject::Connection swapped;
-    bool waiting = false;
-    QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] { waiting = true; });
-    swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (!waiting)
+    QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (!waiting || swappedAt >= 0)
             return;
-        ms = double(timer.nsecsElapsed()) / 1e6;
-        loop.quit();
-    }, Qt::QueuedConnection);
+        swappedAt = timer.nsecsElapsed();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     timer.start();
     servers->forceFetchAvailableServers();
     loop.exec();
     QObject::disconnect(arrived);
     QObject::disconnect(swapped);
-    return ms;
+    return Road{arrivedAt, double(swappedAt.load()) / 1e6};
 }
 
 int trayLocationRows()
@@ -122,6 +153,8 @@ int trayLocationRows()
 int main(int argc, char* argv[])
 {
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    // "home" or "screen" runs one scene only.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     StatusNotifierDesktop desktop;
     const bool prepared = desktop.prepare();
     if (!prepared)
@@ -147,7 +180,7 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installKit(engine);
     QQmlComponent component(&engine);
     component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")));
     std::unique_ptr<QObject> scene(component.create());
@@ -155,28 +188,46 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
+    // In the window, as the root view holds it, so that what the scene shows is drawn.
+    if (auto* item = qobject_cast<QQuickItem*>(scene.get())) {
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+    }
     window.show();
     auto* servers = StateContainer::instance().read<AvailableServersNotifier>();
-    // Warm up both roads once.
-    roadToFrame(servers, window);
-    qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
-    roadToFrame(servers, window);
-    const int rows = trayLocationRows();
-
-    std::vector<double> full, floor;
-    for (int i = 0; i < rounds; ++i) {
+    for (const bool screenOpen : {false, true}) {
+        if ((only == "home" && screenOpen) || (only == "screen" && !screenOpen))
+            continue;
+        scene->setProperty("screenOpen", screenOpen);
+        // Warm up both roads once.
         qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
-        floor.push_back(roadToFrame(servers, window));
+        roadToFrame(servers, window);
         qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
-        full.push_back(roadToFrame(servers, window));
+        roadToFrame(servers, window);
+        const int rows = trayLocationRows();
+
+        std::vector<double> full, floor, fullArrived, floorArrived;
+        for (int i = 0; i < rounds; ++i) {
+            qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
+            const Road f = roadToFrame(servers, window);
+            floor.push_back(f.frame);
+            floorArrived.push_back(f.arrived);
+            qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
+            const Road b = roadToFrame(servers, window);
+            full.push_back(b.frame);
+            fullArrived.push_back(b.arrived);
+        }
+        const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
+        const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
+        std::printf("%s; tray menu location rows: %d\n",
+                    screenOpen ? "selection screen open" : "home screen (tray only)", rows);
+        std::printf("catalogue of 5000 to next frame: median %.1f ms (%.1f..%.1f), empty catalogue %.1f ms (%.1f..%.1f), "
+                    "extra %.1f ms, ratio %.2f; %d rounds interleaved (target <= 20 ms)\n",
+                    median(full), *fmin, *fmax, median(floor), *lmin, *lmax, median(full) - median(floor),
+                    median(full) / median(floor), rounds);
+        std::printf("  of which to the holder's change (worker and hop): median %.1f ms, empty catalogue %.1f ms\n",
+                    median(fullArrived), median(floorArrived));
     }
-    const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
-    const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
-    std::printf("tray menu location rows: %d\n", rows);
-    std::printf("catalogue of 5000 to next frame: median %.1f ms (%.1f..%.1f), empty catalogue %.1f ms (%.1f..%.1f), "
-                "extra %.1f ms, ratio %.2f; %d rounds interleaved (target <= 20 ms)\n",
-                median(full), *fmin, *fmax, median(floor), *lmin, *lmax, median(full) - median(floor),
-                median(full) / median(floor), rounds);
     qunsetenv("HALVIX_SIM_SCENARIO");
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 
 #include <QTest>
 

@@ -6,12 +6,13 @@
 #include "core/services/logging/logger.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 #include "core/extensions/string_extensions.h"
 #include "core/utils/location_parsing.h"
 #include "features/vpn/vpn_notifier.h"
 
 #include <QPointer>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -85,9 +86,12 @@ QString ServerSelectionModel::smartSubtitle() const
 
 void ServerSelectionModel::rebuildCatalogue()
 {
+    // The catalogue comes arranged already; only the rows QML reads are made here.
     m_countries.clear();
-    m_locationsByTag.clear();
-    for (const CountryGroup& group : sortedByCountry(groupLocationsByCountry(m_catalogue->locations()))) {
+    static const CatalogueArrangement nothing;
+    const CatalogueArrangement& arranged = m_catalogue->arrangement() ? *m_catalogue->arrangement() : nothing;
+    m_countries.reserve(qsizetype(arranged.countries.size()));
+    for (const CountryGroup& group : arranged.countries) {
         const Location_& first = group.locations.front();
         QVariantMap row{{QStringLiteral("country"), group.country},
                         {QStringLiteral("countryCode"), first.countryCode},
@@ -98,11 +102,9 @@ void ServerSelectionModel::rebuildCatalogue()
             row.insert(QStringLiteral("subtitle"), CapExtension::capitalize(first.protocol));
         }
         QVariantList cities;
-        for (const Location_& location : group.locations) {
+        cities.reserve(qsizetype(group.locations.size()));
+        for (const Location_& location : group.locations)
             cities.append(cityRow(location));
-            // The pick stores the location as listed, numbered city included.
-            m_locationsByTag.insert(location.tag, location);
-        }
         row.insert(QStringLiteral("cities"), cities);
         m_countries.append(row);
     }
@@ -184,10 +186,12 @@ void ServerSelectionModel::pickSmartLocation()
 
 void ServerSelectionModel::pickLocation(const QString& tag)
 {
-    const auto it = m_locationsByTag.constFind(tag);
-    if (it == m_locationsByTag.constEnd())
+    // The pick stores the location as listed, numbered city included.
+    const CatalogueArrangement* arranged = m_catalogue->arrangement();
+    const Location_* listed = arranged ? arranged->location(tag) : nullptr;
+    if (!listed)
         return;
-    const Location_ location = *it;
+    const Location_ location = *listed;
     const quint64 sequence = newPick();
     m_vpn->connectToServer(ServerLocationType::halvixLocation, location.tag)
         .then(this, [this, location, sequence](const Result<QString>& result) {

@@ -108,7 +108,6 @@ private:
     AvailableServersNotifier* m_catalogue;
 
     QVariantList m_countries;
-    QHash<QString, Location_> m_locationsByTag;
     QList<PrivateServerEntity> m_privateServers;
     std::optional<PendingPick> m_pending;
     quint64 m_pickSequence = 0;

@@ -1,4 +1,4 @@
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 
 #include <QHash>
 #include <algorithm>
@@ -43,4 +43,29 @@ std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups)
 QString locationDisplayName(const Location_& location)
 {
     return location.country + QStringLiteral(" - ") + location.city;
+}
+
+CatalogueArrangement arrangeLocations(const std::vector<Location_>& locations)
+{
+    CatalogueArrangement arranged;
+    std::vector<CountryGroup> groups = groupLocationsByCountry(locations);
+    arranged.byCountryAndCity.reserve(locations.size());
+    for (const CountryGroup& group : groups)
+        arranged.byCountryAndCity.insert(arranged.byCountryAndCity.end(), group.locations.begin(), group.locations.end());
+    std::stable_sort(arranged.byCountryAndCity.begin(), arranged.byCountryAndCity.end(),
+                     [](const Location_& a, const Location_& b) {
+                         if (a.country != b.country)
+                             return a.country < b.country;
+                         return a.city < b.city;
+                     });
+    arranged.countries = sortedByCountry(std::move(groups));
+    return arranged;
+}
+
+const Location_* CatalogueArrangement::location(const QString& tag) const
+{
+    for (const Location_& l : byCountryAndCity)
+        if (l.tag == tag)
+            return &l;
+    return nullptr;
 }
