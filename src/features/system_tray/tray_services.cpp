@@ -49,7 +49,7 @@ public:
         tray.setSelection(traySelection(selection()->location()));
 
         QObject::connect(servers(), &AvailableServersNotifier::changed, &tray,
-                         [&tray] { tray.setArrangedCatalogue(trayLocations(servers()->arrangement())); });
+                         [&tray] { tray.setArrangedCatalogue(trayLocations(servers()->arrangement().get())); });
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });
         QObject::connect(settings(), &AppSettingNotifier::settingChanged, &tray,

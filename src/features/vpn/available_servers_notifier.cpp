@@ -32,9 +32,9 @@ const std::vector<Location_>& AvailableServersNotifier::locations() const
     return m_value.hasValue() ? m_value.value().halvix.locations : none;
 }
 
-const CatalogueArrangement* AvailableServersNotifier::arrangement() const
+std::shared_ptr<const CatalogueArrangement> AvailableServersNotifier::arrangement() const
 {
-    return m_value.hasValue() ? m_value.value().arrangement.get() : nullptr;
+    return m_value.hasValue() ? m_value.value().arrangement : nullptr;
 }
 
 AvailableServersNotifier::Value AvailableServersNotifier::arranged(AvailableServers servers)

@@ -37,7 +37,7 @@ public:
     // The catalogue's locations in the core's order; empty unless loaded.
     const std::vector<Location_>& locations() const;
     // The locations arranged for display; nullptr unless loaded.
-    const CatalogueArrangement* arrangement() const;
+    std::shared_ptr<const CatalogueArrangement> arrangement() const;
 
     QFuture<Result<AvailableServers>> fetchAvailableServers();
     // Fetches again; a success replaces the state, a failure keeps it.

@@ -181,6 +181,9 @@ int main(int argc, char* argv[])
 
     QQmlEngine engine;
     installKit(engine);
+    // As the program's root window (a QML Window) does: asynchronous parts are built between
+    // this window's frames.
+    engine.setIncubationController(window.incubationController());
     QQmlComponent component(&engine);
     component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")));
     std::unique_ptr<QObject> scene(component.create());

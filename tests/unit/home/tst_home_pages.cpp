@@ -215,9 +215,12 @@ private slots:
         settle();
         auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
         QVERIFY(page);
-        QVERIFY(shown(findItem(page, "wg-par-1")));
-        QVERIFY(shown(findItem(page, "serverSelection.country.DE")));
+        QTRY_VERIFY(shown(findItem(page, "wg-par-1")));
+        QTRY_VERIFY(shown(findItem(page, "serverSelection.country.DE")));
         QVERIFY(!findItem(page, "wg-ber-1")); // collapsed
+        findItem(page, "serverSelection.country.DE")->setProperty("expanded", true);
+        QTRY_VERIFY(shown(findItem(page, "wg-ber-2")));
+        QCOMPARE(findItem(page, "wg-ber-1")->property("label").toString(), QStringLiteral("Berlin - 1"));
         QVERIFY(!shown(findItem(page, "serverSelection.tabs")));
         QVERIFY(shown(findItem(page, "serverSelection.smartLocation")));
     }

@@ -19,13 +19,6 @@ namespace {
 
 const QString kSmartLocationName = QStringLiteral("Smart Location");
 
-QVariantMap cityRow(const Location_& location)
-{
-    return {{QStringLiteral("tag"), location.tag},
-            {QStringLiteral("city"), location.city},
-            {QStringLiteral("subtitle"), CapExtension::capitalize(location.protocol)}};
-}
-
 } // namespace
 
 ServerSelectionModel::ServerSelectionModel(QObject* parent)
@@ -38,7 +31,8 @@ ServerSelectionModel::ServerSelectionModel(std::shared_ptr<LocationServices> ser
       m_services(std::move(services)),
       m_vpn(StateContainer::instance().read<VpnNotifier>()),
       m_selection(StateContainer::instance().read<ServerLocationNotifier>()),
-      m_catalogue(StateContainer::instance().read<AvailableServersNotifier>())
+      m_catalogue(StateContainer::instance().read<AvailableServersNotifier>()),
+      m_countries(new CountryRowsModel(this))
 {
     connect(m_catalogue, &AvailableServersNotifier::changed, this, &ServerSelectionModel::rebuildCatalogue);
     connect(m_selection, &ServerLocationNotifier::locationChanged, this, [this] {
@@ -59,7 +53,7 @@ QString ServerSelectionModel::catalogueState() const
         return QStringLiteral("loading");
     if (m_catalogue->hasError())
         return QStringLiteral("error");
-    return m_countries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("data");
+    return m_countries->rowCount() == 0 ? QStringLiteral("empty") : QStringLiteral("data");
 }
 
 QString ServerSelectionModel::catalogueError() const { return m_catalogue->errorText(); }
@@ -86,28 +80,8 @@ QString ServerSelectionModel::smartSubtitle() const
 
 void ServerSelectionModel::rebuildCatalogue()
 {
-    // The catalogue comes arranged already; only the rows QML reads are made here.
-    m_countries.clear();
-    static const CatalogueArrangement nothing;
-    const CatalogueArrangement& arranged = m_catalogue->arrangement() ? *m_catalogue->arrangement() : nothing;
-    m_countries.reserve(qsizetype(arranged.countries.size()));
-    for (const CountryGroup& group : arranged.countries) {
-        const Location_& first = group.locations.front();
-        QVariantMap row{{QStringLiteral("country"), group.country},
-                        {QStringLiteral("countryCode"), first.countryCode},
-                        {QStringLiteral("single"), group.locations.size() == 1}};
-        if (group.locations.size() == 1) {
-            row.insert(QStringLiteral("tag"), first.tag);
-            row.insert(QStringLiteral("title"), locationDisplayName(first));
-            row.insert(QStringLiteral("subtitle"), CapExtension::capitalize(first.protocol));
-        }
-        QVariantList cities;
-        cities.reserve(qsizetype(group.locations.size()));
-        for (const Location_& location : group.locations)
-            cities.append(cityRow(location));
-        row.insert(QStringLiteral("cities"), cities);
-        m_countries.append(row);
-    }
+    // The catalogue comes arranged already: the rows are reset in one step and read lazily.
+    m_countries->reset(m_catalogue->arrangement());
     emit catalogueChanged();
 }
 
@@ -187,7 +161,7 @@ void ServerSelectionModel::pickSmartLocation()
 void ServerSelectionModel::pickLocation(const QString& tag)
 {
     // The pick stores the location as listed, numbered city included.
-    const CatalogueArrangement* arranged = m_catalogue->arrangement();
+    const std::shared_ptr<const CatalogueArrangement> arranged = m_catalogue->arrangement();
     const Location_* listed = arranged ? arranged->location(tag) : nullptr;
     if (!listed)
         return;
