@@ -7,9 +7,6 @@ std::vector<CountryGroup> groupLocationsByCountry(const std::vector<Location_>& 
 {
     std::vector<CountryGroup> groups;
     QHash<QString, qsizetype> groupIndex;
-    QHash<QString, int> pairCount;
-    const auto pairKey = [](const Location_& l) { return l.country + QLatin1Char('/') + l.city; };
-
     for (const Location_& location : locations) {
         auto it = groupIndex.constFind(location.country);
         if (it == groupIndex.constEnd()) {
@@ -17,13 +14,20 @@ std::vector<CountryGroup> groupLocationsByCountry(const std::vector<Location_>& 
             groups.push_back(CountryGroup{location.country, {}});
         }
         groups[size_t(*it)].locations.push_back(location);
-        ++pairCount[pairKey(location)];
     }
 
+    // A country's locations are all in its group, so a country and city occur more than
+    // once in the input exactly when the city occurs more than once in the group.
     for (CountryGroup& group : groups) {
+        if (group.locations.size() < 2)
+            continue;
+        QHash<QString, int> count;
+        count.reserve(qsizetype(group.locations.size()));
+        for (const Location_& location : group.locations)
+            ++count[location.city];
         QHash<QString, int> running;
         for (Location_& location : group.locations) {
-            if (pairCount.value(pairKey(location)) <= 1)
+            if (count.value(location.city) <= 1)
                 continue;
             const int n = ++running[location.city];
             location.city = location.city + QStringLiteral(" - ") + QString::number(n);
@@ -48,17 +52,16 @@ QString locationDisplayName(const Location_& location)
 CatalogueArrangement arrangeLocations(const std::vector<Location_>& locations)
 {
     CatalogueArrangement arranged;
-    std::vector<CountryGroup> groups = groupLocationsByCountry(locations);
+    arranged.countries = sortedByCountry(groupLocationsByCountry(locations));
+    // Sorting by country and then by city is the countries in name order, each sorted by
+    // city; a group is one country, so only its cities need comparing.
     arranged.byCountryAndCity.reserve(locations.size());
-    for (const CountryGroup& group : groups)
-        arranged.byCountryAndCity.insert(arranged.byCountryAndCity.end(), group.locations.begin(), group.locations.end());
-    std::stable_sort(arranged.byCountryAndCity.begin(), arranged.byCountryAndCity.end(),
-                     [](const Location_& a, const Location_& b) {
-                         if (a.country != b.country)
-                             return a.country < b.country;
-                         return a.city < b.city;
-                     });
-    arranged.countries = sortedByCountry(std::move(groups));
+    for (const CountryGroup& group : arranged.countries) {
+        const auto from = arranged.byCountryAndCity.insert(arranged.byCountryAndCity.end(), group.locations.begin(),
+                                                           group.locations.end());
+        std::stable_sort(from, arranged.byCountryAndCity.end(),
+                         [](const Location_& a, const Location_& b) { return a.city < b.city; });
+    }
     return arranged;
 }
 

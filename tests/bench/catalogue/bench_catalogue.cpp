@@ -11,6 +11,7 @@
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/models/location_grouping.h"
 #include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
 #include "features/system_tray/system_tray_notifier.h"
@@ -197,6 +198,24 @@ int main(int argc, char* argv[])
         item->setSize(window.size());
     }
     window.show();
+    // The worker's part alone, for the breakdown: reading the answer (arranging included) and
+    // arranging alone.
+    {
+        const std::string text = catalogueText(5000);
+        std::vector<double> read, arrange;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const CatalogueAnswer answer = readCatalogueAnswer(QByteArrayView(text.data(), qsizetype(text.size())));
+            read.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            const CatalogueArrangement arranged = arrangeLocations(answer.servers->halvix.locations);
+            arrange.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::printf("reading the answer of 5000 (arranging included): median %.1f ms; arranging alone %.1f ms\n",
+                    median(read), median(arrange));
+    }
+
     auto* servers = StateContainer::instance().read<AvailableServersNotifier>();
     for (const bool screenOpen : {false, true}) {
         if ((only == "home" && screenOpen) || (only == "screen" && !screenOpen))
