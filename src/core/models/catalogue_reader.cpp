@@ -11,6 +11,9 @@
 #include "halvix/errors.h"
 
 #include <QHash>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -150,15 +153,25 @@ public:
     {
         if (m_capture)
             return forward([&](auto& dom) { return dom.string(v); });
+        return text(v);
+    }
+
+    // A text value, as a view of its UTF-8 bytes.
+    bool text(std::string_view v)
+    {
+        if (m_capture) {
+            std::string copy(v);
+            return forward([&](auto& dom) { return dom.string(copy); });
+        }
         if (m_skip)
             return true;
         const Slot slot = takeSlot();
         if (TextField* field = textField(slot)) {
-            *field = TextField{QString::fromStdString(v), nullptr, true};
+            *field = TextField{QString::fromUtf8(v.data(), qsizetype(v.size())), nullptr, true};
             return true;
         }
         if (slot == Slot::errorValue) {
-            m_errorValue = Json(std::move(v));
+            m_errorValue = Json(std::string(v));
             return true;
         }
         return wrongKind(slot, kString);
@@ -247,6 +260,16 @@ public:
     {
         if (m_capture)
             return forward([&](auto& dom) { return dom.key(k); });
+        return name(k);
+    }
+
+    // A key, as a view of its UTF-8 bytes.
+    bool name(std::string_view k)
+    {
+        if (m_capture) {
+            std::string copy(k);
+            return forward([&](auto& dom) { return dom.key(copy); });
+        }
         if (m_skip)
             return true;
         switch (m_stack.back()) {
@@ -263,7 +286,7 @@ public:
             m_next = k == "type" ? Slot::endpointType : k == "tag" ? Slot::endpointTag : Slot::ignored;
             break;
         case Frame::locationMap:
-            openLocation(QString::fromStdString(k));
+            openLocation(QString::fromUtf8(k.data(), qsizetype(k.size())));
             m_next = Slot::location;
             break;
         case Frame::location:
@@ -287,6 +310,8 @@ public:
     }
 
     const std::optional<QString>& parseError() const { return m_parseError; }
+    // Whether the answer has an "error" value at the top.
+    bool hasErrorValue() const { return m_errorValue.has_value(); }
 
     // What was read, once the whole text has been: throws as the document readers would.
     CatalogueAnswer finish()
@@ -579,8 +604,390 @@ private:
     std::size_t m_location = 0;
 };
 
+// A scanner for well-formed answers, several times quicker than the general parser, which
+// gives the reader the very events the general parser would give. It accepts no more than
+// the general parser does; whatever it does not take on (malformed text, a byte-order mark,
+// unusual escapes, numbers out of range) it leaves to the general parser, which then reads
+// the whole answer and words any error.
+class QuickScanner {
+public:
+    QuickScanner(QByteArrayView text, CatalogueReader& out)
+        : m_p(text.data()), m_end(text.data() + text.size()), m_out(out)
+    {
+    }
+
+    // Whether the whole text was read.
+    bool run()
+    {
+        std::vector<char> open;
+        skipSpace();
+        for (;;) {
+            // A value.
+            if (m_p == m_end)
+                return false;
+            switch (*m_p) {
+            case '{':
+                ++m_p;
+                m_out.start_object(std::size_t(-1));
+                skipSpace();
+                if (m_p != m_end && *m_p == '}') {
+                    ++m_p;
+                    m_out.end_object();
+                    break;
+                }
+                if (!key())
+                    return false;
+                open.push_back('{');
+                skipSpace();
+                continue;
+            case '[':
+                ++m_p;
+                m_out.start_array(std::size_t(-1));
+                skipSpace();
+                if (m_p != m_end && *m_p == ']') {
+                    ++m_p;
+                    m_out.end_array();
+                    break;
+                }
+                open.push_back('[');
+                continue;
+            case '"': {
+                ++m_p;
+                std::string_view text;
+                if (!string(text))
+                    return false;
+                m_out.text(text);
+                break;
+            }
+            case 't':
+                if (!literal("true"))
+                    return false;
+                m_out.boolean(true);
+                break;
+            case 'f':
+                if (!literal("false"))
+                    return false;
+                m_out.boolean(false);
+                break;
+            case 'n':
+                if (!literal("null"))
+                    return false;
+                m_out.null();
+                break;
+            default:
+                if (!number())
+                    return false;
+                break;
+            }
+            // After a value: the next one in its container, the container's end, or the end.
+            for (;;) {
+                skipSpace();
+                if (open.empty())
+                    return m_p == m_end;
+                if (m_p == m_end)
+                    return false;
+                const char c = *m_p++;
+                if (c == ',') {
+                    skipSpace();
+                    if (open.back() == '{' && !key())
+                        return false;
+                    skipSpace();
+                    break;
+                }
+                if (c != (open.back() == '{' ? '}' : ']'))
+                    return false;
+                open.back() == '{' ? m_out.end_object() : m_out.end_array();
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    // A key and its colon.
+    bool key()
+    {
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        ++m_p;
+        std::string_view name;
+        if (!string(name))
+            return false;
+        m_out.name(name);
+        skipSpace();
+        if (m_p == m_end || *m_p != ':')
+            return false;
+        ++m_p;
+        skipSpace();
+        return true;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (std::size_t(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word)
+            return false;
+        m_p += word.size();
+        return true;
+    }
+
+    static int hex(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // Four hex digits after "\u".
+    bool codeUnit(char32_t& unit)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hex(*m_p++);
+            if (digit < 0)
+                return false;
+            unit = unit * 16 + char32_t(digit);
+        }
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, char32_t cp)
+    {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // The length of the well-formed UTF-8 sequence at m_p, or 0.
+    std::size_t utf8Sequence() const
+    {
+        const auto byte = [&](std::ptrdiff_t i) { return m_end - m_p > i ? static_cast<unsigned char>(m_p[i]) : 0u; };
+        const auto tail = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+            const unsigned b = byte(i);
+            return b >= lo && b <= hi;
+        };
+        const unsigned b0 = byte(0);
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            return tail(1) ? 2 : 0;
+        if (b0 == 0xE0)
+            return tail(1, 0xA0) && tail(2) ? 3 : 0;
+        if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF)
+            return tail(1) && tail(2) ? 3 : 0;
+        if (b0 == 0xED)
+            return tail(1, 0x80, 0x9F) && tail(2) ? 3 : 0;
+        if (b0 == 0xF0)
+            return tail(1, 0x90) && tail(2) && tail(3) ? 4 : 0;
+        if (b0 >= 0xF1 && b0 <= 0xF3)
+            return tail(1) && tail(2) && tail(3) ? 4 : 0;
+        if (b0 == 0xF4)
+            return tail(1, 0x80, 0x8F) && tail(2) && tail(3) ? 4 : 0;
+        return 0;
+    }
+
+    // The rest of a string after its opening quote. A string without escapes is a view of
+    // the text itself; one with escapes is decoded into m_text.
+    bool string(std::string_view& view)
+    {
+        const char* first = m_p;
+        while (m_p != m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c < 0x20 || c == '"' || c == '\\')
+                break;
+            if (c < 0x80) {
+                ++m_p;
+                continue;
+            }
+            const std::size_t length = utf8Sequence();
+            if (!length)
+                return false;
+            m_p += length;
+        }
+        if (m_p != m_end && *m_p == '"') {
+            view = std::string_view(first, std::size_t(m_p - first));
+            ++m_p;
+            return true;
+        }
+        m_text.assign(first, std::size_t(m_p - first));
+        if (!decode(m_text))
+            return false;
+        view = m_text;
+        return true;
+    }
+
+    // The rest of a string with escapes, appended to `out`.
+    bool decode(std::string& out)
+    {
+        for (;;) {
+            const char* run = m_p;
+            while (m_p != m_end) {
+                const auto c = static_cast<unsigned char>(*m_p);
+                if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+                    break;
+                ++m_p;
+            }
+            out.append(run, std::size_t(m_p - run));
+            if (m_p == m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80) {
+                const std::size_t length = utf8Sequence();
+                if (!length)
+                    return false;
+                out.append(m_p, length);
+                m_p += length;
+                continue;
+            }
+            // An escape.
+            if (m_end - m_p < 2)
+                return false;
+            const char e = m_p[1];
+            m_p += 2;
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                char32_t unit = 0;
+                if (!codeUnit(unit))
+                    return false;
+                if (unit >= 0xDC00 && unit <= 0xDFFF)
+                    return false;
+                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    char32_t low = 0;
+                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+                        return false;
+                    m_p += 2;
+                    if (!codeUnit(low) || low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                }
+                appendUtf8(out, unit);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    bool number()
+    {
+        const char* start = m_p;
+        const bool negative = m_p != m_end && *m_p == '-';
+        if (negative)
+            ++m_p;
+        const auto digit = [&] { return m_p != m_end && *m_p >= '0' && *m_p <= '9'; };
+        if (!digit())
+            return false;
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (digit())
+                ++m_p;
+        }
+        bool whole = true;
+        if (m_p != m_end && *m_p == '.') {
+            whole = false;
+            ++m_p;
+            if (!digit())
+                return false;
+            while (digit())
+                ++m_p;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            whole = false;
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (!digit())
+                return false;
+            while (digit())
+                ++m_p;
+        }
+        // Whole numbers that fit are integers, as the general parser makes them.
+        if (whole) {
+            if (negative) {
+                std::int64_t v = 0;
+                if (const auto [end, ec] = std::from_chars(start, m_p, v); ec == std::errc() && end == m_p) {
+                    m_out.number_integer(v);
+                    return true;
+                }
+            } else {
+                std::uint64_t v = 0;
+                if (const auto [end, ec] = std::from_chars(start, m_p, v); ec == std::errc() && end == m_p) {
+                    m_out.number_unsigned(v);
+                    return true;
+                }
+            }
+        }
+        double v = 0;
+        const auto [end, ec] = std::from_chars(start, m_p, v);
+        if (ec != std::errc() || end != m_p)
+            return false;
+        static const std::string kNoText;
+        m_out.number_float(v, kNoText);
+        return true;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    CatalogueReader& m_out;
+    std::string m_text;
+};
+
 CatalogueAnswer readText(QByteArrayView utf8)
 {
+    {
+        CatalogueReader reader;
+        // An "error" answer is left to the general parser, which keeps the value whole.
+        if (QuickScanner(utf8, reader).run() && !reader.hasErrorValue())
+            return reader.finish();
+    }
     CatalogueReader reader;
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &reader))
         throw HalvixException(QStringLiteral("FormatException: ") + reader.parseError().value_or(QString()));
