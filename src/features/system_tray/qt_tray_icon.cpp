@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
@@ -224,9 +225,15 @@ void QtTrayIcon::fillSlice()
     if (!m_pending || !m_menu)
         return;
     PendingSubMenu& p = *m_pending;
+    // Rows until the slice's time is used up, so that no frame waits long for the menu.
+    QElapsedTimer spent;
+    spent.start();
     const qsizetype end = std::min(p.next + kSliceRows, p.item.subMenu.size());
-    for (; p.next < end; ++p.next)
-        addItem(p.menu, p.item.subMenu[p.next]);
+    while (p.next < end) {
+        addItem(p.menu, p.item.subMenu[p.next++]);
+        if (p.next % 16 == 0 && spent.nsecsElapsed() >= kSliceBudget.count())
+            break;
+    }
     if (p.next < p.item.subMenu.size()) {
         m_sliceTimer.start();
         return;

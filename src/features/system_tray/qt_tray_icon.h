@@ -3,6 +3,7 @@
 #include "features/system_tray/tray_icon.h"
 
 #include <QHash>
+#include <chrono>
 #include <QSet>
 #include <QTimer>
 #include <optional>
@@ -66,6 +67,8 @@ private:
     // screen without waiting for thousands of menu rows.
     static constexpr qsizetype kSlicedFrom = 1000;
     static constexpr qsizetype kSliceRows = 250;
+    // A slice stops early once it has taken this long.
+    static constexpr std::chrono::nanoseconds kSliceBudget = std::chrono::milliseconds(2);
     struct PendingSubMenu {
         TrayMenuItem item;
         QMenu* menu = nullptr;
