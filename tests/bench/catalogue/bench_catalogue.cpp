@@ -6,7 +6,9 @@
 // gets round to hearing of it. The simulated core keeps both scenario scripts parsed, so it
 // answers from memory as a core would; what is measured is the program's road.
 // Two scenes: the home screen's case (the tray alone follows the catalogue), and the server
-// selection screen open, whose list is rebuilt too when a new catalogue arrives.
+// selection screen open, whose list is rebuilt too when a new catalogue arrives. Each round
+// asks for the empty catalogue (the floor), the 5000 (replacing the empty one) and the 5000
+// with one city renamed (replacing the first, as a later "config" event would).
 // Run: build/tests/bench/catalogue/bench_catalogue [rounds]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
@@ -63,7 +65,8 @@ WindowWrapper {
 }
 )";
 
-std::string catalogueText(int locations)
+// `changed` renames one city: the catalogue a "config" event brings again, slightly changed.
+std::string catalogueText(int locations, bool changed = false)
 {
     Json outbounds = Json::array();
     Json locs = Json::object();
@@ -75,7 +78,7 @@ std::string catalogueText(int locations)
         static const char* codes[] = {"de", "fr", "nl", "us", "gb", "jp", "ca", "se", "ch", "it"};
         locs[tag] = {{"country", "Country " + std::to_string(i % 60)},
                      {"country_code", codes[i % 10]},
-                     {"city", "City " + std::to_string(i % 700)},
+                     {"city", changed && i == locations - 1 ? std::string("Renamed") : "City " + std::to_string(i % 700)},
                      {"latitude", 12.5 + i % 90},
                      {"longitude", -40.25 + i % 180}};
     }
@@ -85,12 +88,12 @@ std::string catalogueText(int locations)
 // A scenario file whose catalogue call answers `locations` locations, padded to `padTo`
 // characters: the simulated core reads its script again whenever the file changes, and both
 // roads should pay the same for that.
-std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0)
+std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0, bool changed = false)
 {
     auto file = std::make_unique<QTemporaryFile>();
     if (!file->open())
         return nullptr;
-    const std::string answer = catalogueText(locations);
+    const std::string answer = catalogueText(locations, changed);
     const std::string padding(padTo > answer.size() ? padTo - answer.size() : 0, 'x');
     const Json script{{"functions", {{"getAvailableServers", {{"answer", answer}}}}}, {"padding", padding}};
     file->write(QByteArray::fromStdString(script.dump()));
@@ -111,8 +114,18 @@ struct Road {
     double frame = -1;
 };
 
+// Each road starts from a quiet program, as a catalogue arrives in use: what the previous road
+// left to do after its frame (the tray's menu rows, the selection screen's rows) is done first.
+void settle()
+{
+    QEventLoop idle;
+    QTimer::singleShot(250, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
 Road roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
 {
+    settle();
     QElapsedTimer timer;
     QEventLoop loop;
     std::atomic<bool> waiting = false;
@@ -167,6 +180,7 @@ int main(int argc, char* argv[])
 
     TestEnvironment env;
     auto big = scenarioWith(5000);
+    auto bigChanged = scenarioWith(5000, 0, true);
     auto empty = scenarioWith(0, catalogueText(5000).size());
     qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
     qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
@@ -228,7 +242,7 @@ int main(int argc, char* argv[])
         roadToFrame(servers, window);
         const int rows = trayLocationRows();
 
-        std::vector<double> full, floor, fullArrived, floorArrived;
+        std::vector<double> full, floor, fullArrived, floorArrived, again;
         for (int i = 0; i < rounds; ++i) {
             qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
             const Road f = roadToFrame(servers, window);
@@ -238,6 +252,8 @@ int main(int argc, char* argv[])
             const Road b = roadToFrame(servers, window);
             full.push_back(b.frame);
             fullArrived.push_back(b.arrived);
+            qputenv("HALVIX_SIM_SCENARIO", bigChanged->fileName().toUtf8());
+            again.push_back(roadToFrame(servers, window).frame);
         }
         const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
         const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
@@ -249,6 +265,9 @@ int main(int argc, char* argv[])
                     median(full) / median(floor), rounds);
         std::printf("  of which to the holder's change (worker and hop): median %.1f ms, empty catalogue %.1f ms\n",
                     median(fullArrived), median(floorArrived));
+        const auto [amin, amax] = std::minmax_element(again.begin(), again.end());
+        std::printf("  5000 replacing 5000 (one city renamed): median %.1f ms (%.1f..%.1f), ratio to the empty one %.2f\n",
+                    median(again), *amin, *amax, median(again) / median(floor));
     }
     qunsetenv("HALVIX_SIM_SCENARIO");
     return 0;
