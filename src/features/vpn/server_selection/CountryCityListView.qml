@@ -27,7 +27,8 @@ Column {
     }
 
     Repeater {
-        model: root.expanded ? root.rows.cities(root.row) : []
+        // Read again for every new catalogue (revision), and only while open.
+        model: root.expanded && root.rows.revision >= 0 ? root.rows.cities(root.row) : []
         AppTile {
             required property var modelData
             objectName: modelData.tag

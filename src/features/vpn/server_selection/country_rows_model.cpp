@@ -4,11 +4,37 @@
 
 CountryRowsModel::CountryRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
+namespace {
+// Whether two arrangements list the same countries, each with one location or more.
+bool sameRows(const CatalogueArrangement* a, const CatalogueArrangement* b)
+{
+    if (!a || !b || a->countries.size() != b->countries.size())
+        return false;
+    for (std::size_t i = 0; i < a->countries.size(); ++i) {
+        const CountryGroup& x = a->countries[i];
+        const CountryGroup& y = b->countries[i];
+        if (x.country != y.country || (x.locations.size() == 1) != (y.locations.size() == 1))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void CountryRowsModel::reset(std::shared_ptr<const CatalogueArrangement> arranged)
 {
-    beginResetModel();
-    m_arranged = std::move(arranged);
-    endResetModel();
+    // Rows that stay are not made again: the screen's rows cost far more to build than to
+    // update.
+    if (sameRows(m_arranged.get(), arranged.get())) {
+        m_arranged = std::move(arranged);
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+    } else {
+        beginResetModel();
+        m_arranged = std::move(arranged);
+        endResetModel();
+    }
+    ++m_revision;
+    emit revisionChanged();
 }
 
 int CountryRowsModel::rowCount(const QModelIndex& parent) const

@@ -15,6 +15,8 @@ class CountryRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The selection screen's model provides its rows.")
+    // Counts the catalogues shown: city rows read again when it changes.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
     enum Role {
@@ -32,7 +34,10 @@ public:
 
     explicit CountryRowsModel(QObject* parent = nullptr);
 
+    // Shows a new catalogue: the same countries in the same order keep their rows (their
+    // values change in place), anything else resets the rows in one step.
     void reset(std::shared_ptr<const CatalogueArrangement> arranged);
+    int revision() const { return m_revision; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,6 +46,10 @@ public:
     // The city rows of the country in `row`, in the grouped order: {tag, city, subtitle}.
     Q_INVOKABLE QVariantList cities(int row) const;
 
+signals:
+    void revisionChanged();
+
 private:
+    int m_revision = 0;
     std::shared_ptr<const CatalogueArrangement> m_arranged;
 };
