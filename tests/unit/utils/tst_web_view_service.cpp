@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 #include "unit/router/log_recorder.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,15 @@ std::unique_ptr<HostWebViewWindowService> serviceRunning(const QString& script)
 class TestWebViewService : public QObject {
     Q_OBJECT
 private slots:
+    // This test links the program's library: the web engine must stay out of it, so that only
+    // the web-view process pays for loading it.
+    void theProgramsLibraryDoesNotLoadTheWebEngine()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("WebEngine"));
+    }
+
     void decode_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -225,12 +236,10 @@ private slots:
     {
         QFETCH(QUrl, url);
         TestEnvironment env;
-        QTemporaryDir dir;
-        const QString started = dir.filePath("started");
-        HostWebViewWindowService service(QStringLiteral("/bin/sh"), {"-c", "touch \"$0\"; cat", started});
+        HostWebViewWindowService service(QStringLiteral("/bin/sh"), {"-c", kEchoHost});
         QVERIFY(!service.open(url));
-        QTest::qWait(100);
-        QVERIFY(!QFile::exists(started));
+        // Nothing was started for it.
+        QVERIFY(service.findChildren<QProcess*>().isEmpty());
     }
 };
 
