@@ -153,6 +153,27 @@ Road roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
     return Road{arrivedAt, double(swappedAt.load()) / 1e6};
 }
 
+// Milliseconds from asking an idle window for a frame to its swap: what the frame alone costs.
+double frameAlone(QQuickWindow& window)
+{
+    settle();
+    QElapsedTimer timer;
+    QEventLoop loop;
+    std::atomic<qint64> swappedAt = -1;
+    QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (swappedAt >= 0)
+            return;
+        swappedAt = timer.nsecsElapsed();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    timer.start();
+    window.update();
+    loop.exec();
+    QObject::disconnect(swapped);
+    return double(swappedAt.load()) / 1e6;
+}
+
 int trayLocationRows()
 {
     const QList<TrayMenuItem>& menu = StateContainer::instance().read<SystemTrayNotifier>()->installedMenu();
@@ -240,9 +261,10 @@ int main(int argc, char* argv[])
         roadToFrame(servers, window);
         qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
         roadToFrame(servers, window);
+        settle();
         const int rows = trayLocationRows();
 
-        std::vector<double> full, floor, fullArrived, floorArrived, again;
+        std::vector<double> full, floor, fullArrived, floorArrived, again, bare;
         for (int i = 0; i < rounds; ++i) {
             qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
             const Road f = roadToFrame(servers, window);
@@ -254,6 +276,7 @@ int main(int argc, char* argv[])
             fullArrived.push_back(b.arrived);
             qputenv("HALVIX_SIM_SCENARIO", bigChanged->fileName().toUtf8());
             again.push_back(roadToFrame(servers, window).frame);
+            bare.push_back(frameAlone(window));
         }
         const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
         const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
@@ -265,6 +288,9 @@ int main(int argc, char* argv[])
                     median(full) / median(floor), rounds);
         std::printf("  of which to the holder's change (worker and hop): median %.1f ms, empty catalogue %.1f ms\n",
                     median(fullArrived), median(floorArrived));
+        const auto [bmin, bmax] = std::minmax_element(bare.begin(), bare.end());
+        std::printf("  a frame alone (idle window, update to swap): median %.1f ms (%.1f..%.1f)\n", median(bare), *bmin,
+                    *bmax);
         const auto [amin, amax] = std::minmax_element(again.begin(), again.end());
         std::printf("  5000 replacing 5000 (one city renamed): median %.1f ms (%.1f..%.1f), ratio to the empty one %.2f\n",
                     median(again), *amin, *amax, median(again) / median(floor));
