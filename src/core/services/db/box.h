@@ -52,11 +52,24 @@ public:
     template <class Container = std::vector<T>>
     Container getAll(Store::Transaction& txn) const
     {
+        return getAllWith<Container>(txn, &Binding::read);
+    }
+    // Every row as `read` builds it from the verified table (a reader that leaves out fields
+    // the caller does not need now).
+    template <class Container = std::vector<T>>
+    Container getAllWith(T (*read)(const TableReader&)) const
+    {
+        Store::Transaction txn(*m_store, false);
+        return getAllWith<Container>(txn, read);
+    }
+    template <class Container = std::vector<T>>
+    Container getAllWith(Store::Transaction& txn, T (*read)(const TableReader&)) const
+    {
         Container rows;
         rows.reserve(m_store->rowCount(txn, Binding::entityId));
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
-            rows.push_back(decode(data, size, &scratch));
+            rows.push_back(bind(read(TableReader(data, size, *m_entity, &scratch))));
         });
         return rows;
     }
@@ -89,6 +102,15 @@ public:
                         [&](int64_t, const void* data, std::size_t size) { row = decode(data, size); });
         return row;
     }
+    // Runs `use` on the verified table of one row, in the caller's transaction; false when
+    // there is no such row. The table is valid only during the call.
+    template <class Use>
+    bool readRow(Store::Transaction& txn, int64_t id, Use&& use) const
+    {
+        return m_store->getRow(txn, Binding::entityId, id, [&](int64_t, const void* data, std::size_t size) {
+            use(TableReader(data, size, *m_entity));
+        });
+    }
 
     // Puts one record with its relations; a new record gets its id set. Returns the id.
     int64_t put(T& record)
@@ -113,11 +135,13 @@ public:
     // failure leaves either the old rows or the new ones, never neither.
     void replaceAll(std::vector<T>& records)
     {
-        m_store->write([&](Store::Transaction& txn) {
-            removeAll(txn);
-            for (T& record : records)
-                put(txn, record);
-        });
+        m_store->write([&](Store::Transaction& txn) { replaceAll(txn, records); });
+    }
+    void replaceAll(Store::Transaction& txn, std::vector<T>& records)
+    {
+        removeAll(txn);
+        for (T& record : records)
+            put(txn, record);
     }
 
     bool remove(int64_t id)

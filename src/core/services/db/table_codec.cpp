@@ -114,3 +114,5 @@ std::optional<QByteArray> TableReader::getBytes(uint32_t propertyId) const
         return std::nullopt;
     return QByteArray(reinterpret_cast<const char*>(v->data()), static_cast<qsizetype>(v->size()));
 }
+
+bool TableReader::has(uint32_t propertyId) const { return m_table->GetOptionalFieldOffset(slotOffset(propertyId)) != 0; }

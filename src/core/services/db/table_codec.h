@@ -44,6 +44,8 @@ public:
     bool getBool(uint32_t propertyId) const;
     QString getString(uint32_t propertyId) const;
     std::optional<QByteArray> getBytes(uint32_t propertyId) const;
+    // Whether the row has a value for the property (a slot that was written).
+    bool has(uint32_t propertyId) const;
 
 private:
     std::vector<uint64_t> m_ownBuffer; // an aligned copy of the row, when one is needed

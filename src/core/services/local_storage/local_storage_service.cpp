@@ -67,6 +67,14 @@ QString moveAside(const QString& path)
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The icon bytes of one stored app row; none when the row has no icon or is gone.
+std::optional<QByteArray> storedAppIcon(const Box<AppData>& apps, Store::Transaction& txn, int64_t appId)
+{
+    std::optional<QByteArray> icon;
+    apps.readRow(txn, appId, [&](const TableReader& row) { icon = row.getBytes(EntityBinding<AppData>::iconProperty); });
+    return icon;
+}
+
 } // namespace
 
 LocalStorageService::LocalStorageService(StoreOpener opener, QObject* parent)
@@ -212,7 +220,16 @@ void LocalStorageService::updateAppSetting(AppSetting& setting)
 QList<AppData> LocalStorageService::getAllApps()
 {
     store();
-    return Box<AppData>(m_store).getAll<QList<AppData>>();
+    // Lists of apps are read whole and drawn a few rows at a time: the icons, most of each
+    // row's bytes, are read when a row is shown.
+    return Box<AppData>(m_store).getAllWith<QList<AppData>>(&EntityBinding<AppData>::readWithoutIcon);
+}
+
+std::optional<QByteArray> LocalStorageService::getAppIcon(int64_t appId)
+{
+    store();
+    Store::Transaction txn(*m_store, false);
+    return storedAppIcon(Box<AppData>(m_store), txn, appId);
 }
 
 QList<AppData> LocalStorageService::getEnabledApps()
@@ -236,7 +253,19 @@ QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, co
 
 QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 {
-    return replaceAllInBackground(m_appsQueue, apps);
+    const uint64_t storeId = store().id();
+    // As replaceAllInBackground, but the icons that the caller never loaded are carried over
+    // from the rows being replaced, in the same transaction.
+    return runStep(&m_appsQueue, [storeId, rows = std::vector<AppData>(apps.begin(), apps.end())]() mutable {
+        std::shared_ptr<Store> store = Store::attach(storeId);
+        Box<AppData> box(store);
+        store->write([&](Store::Transaction& txn) {
+            for (AppData& app : rows)
+                if (app.iconInStore && !app.iconBytes && app.id != 0)
+                    app.iconBytes = storedAppIcon(box, txn, app.id);
+            box.replaceAll(txn, rows);
+        });
+    });
 }
 
 QList<Website> LocalStorageService::getEnabledWebsites()
