@@ -46,8 +46,7 @@ public:
     template <class Container = std::vector<T>>
     Container getAll() const
     {
-        Store::Transaction txn(*m_store, false);
-        return getAll<Container>(txn);
+        return m_store->read([&](Store::Transaction& txn) { return getAll<Container>(txn); });
     }
     template <class Container = std::vector<T>>
     Container getAll(Store::Transaction& txn) const
@@ -59,8 +58,7 @@ public:
     template <class Container = std::vector<T>>
     Container getAllWith(T (*read)(const TableReader&)) const
     {
-        Store::Transaction txn(*m_store, false);
-        return getAllWith<Container>(txn, read);
+        return m_store->read([&](Store::Transaction& txn) { return getAllWith<Container>(txn, read); });
     }
     template <class Container = std::vector<T>>
     Container getAllWith(Store::Transaction& txn, T (*read)(const TableReader&)) const
@@ -92,8 +90,7 @@ public:
 
     std::optional<T> get(int64_t id) const
     {
-        Store::Transaction txn(*m_store, false);
-        return get(txn, id);
+        return m_store->read([&](Store::Transaction& txn) { return get(txn, id); });
     }
     std::optional<T> get(Store::Transaction& txn, int64_t id) const
     {
@@ -104,11 +101,13 @@ public:
     }
     // Runs `use` on the verified table of one row, in the caller's transaction; false when
     // there is no such row. The table is valid only during the call.
+    // An unaligned row is read from a copy in `scratch` (which must then outlive what `use`
+    // keeps of the table) or in memory of the call's own.
     template <class Use>
-    bool readRow(Store::Transaction& txn, int64_t id, Use&& use) const
+    bool readRow(Store::Transaction& txn, int64_t id, Use&& use, std::vector<uint64_t>* scratch = nullptr) const
     {
         return m_store->getRow(txn, Binding::entityId, id, [&](int64_t, const void* data, std::size_t size) {
-            use(TableReader(data, size, *m_entity));
+            use(TableReader(data, size, *m_entity, scratch));
         });
     }
 
@@ -165,7 +164,10 @@ public:
     // The first row (lowest id) whose text property equals the text exactly, or none.
     std::optional<T> findFirst(const TextEquals& condition) const
     {
-        Store::Transaction txn(*m_store, false);
+        return m_store->read([&](Store::Transaction& txn) { return findFirst(txn, condition); });
+    }
+    std::optional<T> findFirst(Store::Transaction& txn, const TextEquals& condition) const
+    {
         std::optional<T> found;
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
@@ -238,12 +240,13 @@ private:
             holder.bind([weak, relationId, sourceId]() {
                 std::shared_ptr<Store> store = lockStore(weak);
                 Box<Target> targets(store);
-                Store::Transaction txn(*store, false);
-                std::vector<Target> items;
-                for (int64_t id : store->links(txn, relationId, sourceId))
-                    if (auto target = targets.get(txn, id))
-                        items.push_back(std::move(*target));
-                return items;
+                return store->read([&](Store::Transaction& txn) {
+                    std::vector<Target> items;
+                    for (int64_t id : store->links(txn, relationId, sourceId))
+                        if (auto target = targets.get(txn, id))
+                            items.push_back(std::move(*target));
+                    return items;
+                });
             });
         });
         return record;

@@ -116,3 +116,11 @@ std::optional<QByteArray> TableReader::getBytes(uint32_t propertyId) const
 }
 
 bool TableReader::has(uint32_t propertyId) const { return m_table->GetOptionalFieldOffset(slotOffset(propertyId)) != 0; }
+
+std::optional<QByteArray> TableReader::peekBytes(uint32_t propertyId) const
+{
+    const auto* v = m_table->GetPointer<const flatbuffers::Vector<uint8_t>*>(slotOffset(propertyId));
+    if (!v)
+        return std::nullopt;
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(v->data()), static_cast<qsizetype>(v->size()));
+}

@@ -44,6 +44,9 @@ public:
     bool getBool(uint32_t propertyId) const;
     QString getString(uint32_t propertyId) const;
     std::optional<QByteArray> getBytes(uint32_t propertyId) const;
+    // The same bytes without a copy: valid only as long as the row's bytes are (in LMDB, until
+    // the next change in the transaction) and the reader's own copy of an unaligned row.
+    std::optional<QByteArray> peekBytes(uint32_t propertyId) const;
     // Whether the row has a value for the property (a slot that was written).
     bool has(uint32_t propertyId) const;
 

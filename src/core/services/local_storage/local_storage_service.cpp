@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <algorithm>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
@@ -260,10 +261,30 @@ QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
         std::shared_ptr<Store> store = Store::attach(storeId);
         Box<AppData> box(store);
         store->write([&](Store::Transaction& txn) {
-            for (AppData& app : rows)
-                if (app.iconInStore && !app.iconBytes && app.id != 0)
-                    app.iconBytes = storedAppIcon(box, txn, app.id);
-            box.replaceAll(txn, rows);
+            if (std::none_of(rows.begin(), rows.end(), [](const AppData& app) { return app.id != 0; })) {
+                box.replaceAll(txn, rows);
+                return;
+            }
+            // Apps that have rows are written over them, each kept icon copied straight from
+            // the row it replaces (nothing else changes the table in between); then the rows
+            // of apps no longer listed go. The outcome is that of removing all and putting.
+            std::vector<int64_t> written;
+            written.reserve(rows.size());
+            std::vector<uint64_t> scratch;
+            for (AppData& app : rows) {
+                if (app.iconInStore && !app.iconBytes && app.id != 0) {
+                    box.readRow(txn, app.id, [&](const TableReader& old) {
+                        app.iconBytes = old.peekBytes(EntityBinding<AppData>::iconProperty);
+                    }, &scratch);
+                    box.put(txn, app);
+                    app.iconBytes.reset();
+                } else {
+                    box.put(txn, app);
+                }
+                written.push_back(app.id);
+            }
+            std::sort(written.begin(), written.end());
+            store->removeRowsExcept(txn, EntityBinding<AppData>::entityId, written);
         });
     });
 }
@@ -283,10 +304,13 @@ std::optional<UserResponse> LocalStorageService::getUser()
 {
     try {
         store();
-        std::vector<UserResponseEntity> users = Box<UserResponseEntity>(m_store).getAll();
-        if (users.empty())
-            return std::nullopt;
-        return LoginUserData::toUserResponse(users.front());
+        // One read for the user and the rows its relations load while it is converted.
+        return m_store->read([&](Store::Transaction& txn) -> std::optional<UserResponse> {
+            std::vector<UserResponseEntity> users = Box<UserResponseEntity>(m_store).getAll(txn);
+            if (users.empty())
+                return std::nullopt;
+            return LoginUserData::toUserResponse(users.front());
+        });
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Error getting user from local storage"), QString::fromUtf8(e.what()));
         return std::nullopt;
