@@ -29,6 +29,7 @@ public:
 
 private:
     flatbuffers::uoffset_t m_tableStart = 0;
+    std::vector<char> m_utf8;
 };
 
 // Reads one stored row after checking it with the FlatBuffers verifier against the types of
