@@ -11,6 +11,8 @@
 //   rows are timed on their own ("getAppIcon x20").
 // - a write stores rows that were encoded before the timing (the store encodes its records
 //   on every call), in the same number of write transactions as the store.
+//   "saveApps/icons kept" saves the apps as getAllApps gave them (icons left in the store)
+//   back over their rows; the run fails if any icon was lost on the way.
 // A second floor for getAllApps, "rows copied", is the old one: every row's bytes copied out,
 // icons included, nothing decoded.
 // Run: build/tests/bench/storage/bench_storage [rounds]
