@@ -7,14 +7,12 @@ AvailableServersNotifier::AvailableServersNotifier() : AvailableServersNotifier(
 AvailableServersNotifier::AvailableServersNotifier(std::shared_ptr<LocationServices> services)
     : m_services(std::move(services))
 {
-    fetchAvailableServers().then(this, [this](QFuture<Result<AvailableServers>> done) {
+    fetchAvailableServers().then(this, [this](const Result<AvailableServers>& result) {
         // A forced fetch that answered first holds the newer catalogue.
         if (!m_value.isLoading())
             return;
-        // Taken, not copied: nothing else reads this answer.
-        Result<AvailableServers> result = done.takeResult();
         if (result) {
-            setValue(arranged(std::move(*result)));
+            setValue(arranged(*result));
         } else {
             logFailure(result.error());
             setValue(Value::failure(kFetchFailed));
@@ -53,10 +51,9 @@ QFuture<Result<AvailableServers>> AvailableServersNotifier::fetchAvailableServer
 
 QFuture<void> AvailableServersNotifier::forceFetchAvailableServers()
 {
-    return fetchAvailableServers().then(this, [this](QFuture<Result<AvailableServers>> done) {
-        Result<AvailableServers> result = done.takeResult();
+    return fetchAvailableServers().then(this, [this](const Result<AvailableServers>& result) {
         if (result)
-            setValue(arranged(std::move(*result)));
+            setValue(arranged(*result));
         else
             logFailure(result.error());
     });
