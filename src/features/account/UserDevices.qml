@@ -28,7 +28,7 @@ AppCard {
                         id: removeButton
                         AppTextButton {
                             objectName: "account.removeDevice." + row.index
-                            label: I18n.tr("remove")
+                            label: qsTrId("remove")
                             underline: false
                             whenPressed: () => root.flow.removeDevice(row.modelData.id)
                         }

@@ -24,16 +24,16 @@ BaseScreen {
 
             AppText {
                 width: parent.width
-                text: I18n.tr("device_limit_reached")
+                text: qsTrId("device_limit_reached")
                 font: Theme.text.headingMedium
             }
             AppText {
                 width: parent.width
-                text: I18n.tr("device_limit_reached_message")
+                text: qsTrId("device_limit_reached_message")
                 font: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
             }
-            SectionLabel { text: I18n.tr("your_devices") }
+            SectionLabel { text: qsTrId("your_devices") }
             AppCard {
                 width: parent.width
                 Column {
@@ -67,14 +67,14 @@ BaseScreen {
             PrimaryButton {
                 objectName: "deviceLimit.remove"
                 width: parent.width
-                label: I18n.tr("remove_device_and_sign_in")
+                label: qsTrId("remove_device_and_sign_in")
                 enabled: screen.selectedId.length > 0
                 whenPressed: () => flow.removeDeviceAndLogin(screen.selectedId)
             }
             AppTextButton {
                 objectName: "deviceLimit.cancel"
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: I18n.tr("cancel_sign_in")
+                label: qsTrId("cancel_sign_in")
                 whenPressed: () => flow.cancelSignIn()
             }
         }

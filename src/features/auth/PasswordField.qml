@@ -23,7 +23,7 @@ AppTextField {
             topPadding: 0
             bottomPadding: 0
             iconPath: root.hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
-            accessibleName: I18n.tr(root.hidden ? "show_password" : "hide_password")
+            accessibleName: (root.hidden ? qsTrId("show_password") : qsTrId("hide_password"))
             whenPressed: () => {
                 if (typeof root.whenToggled === "function")
                     root.whenToggled()

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "developer.screen"
-    title: I18n.tr("developer_mode")
+    title: qsTrId("developer_mode")
 
     DeveloperModel { id: developer }
 
@@ -15,7 +15,7 @@ BaseScreen {
 
         InfoRow {
             width: parent.width
-            text: I18n.tr("developer_mode_note")
+            text: qsTrId("developer_mode_note")
         }
         Item { width: 1; height: 16 }
         AppCard {

@@ -13,8 +13,8 @@ BaseScreen {
 
     function showConsentDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("TelemetryDialogContent.qml"), [
-            { text: I18n.tr("dont_allow"), style: "muted", onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
-            { text: I18n.tr("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
+            { text: qsTrId("dont_allow"), style: "muted", onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
+            { text: qsTrId("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
         ])
     }
 
@@ -36,7 +36,7 @@ BaseScreen {
                     AppIconButton {
                         objectName: "home.menu"
                         iconPath: "assets/images/menu.svg"
-                        accessibleName: I18n.tr("settings")
+                        accessibleName: qsTrId("settings")
                         whenPressed: () => AppRouter.navigate("/setting")
                     }
                 }
@@ -45,7 +45,7 @@ BaseScreen {
                     AppIconButton {
                         objectName: "home.account"
                         iconPath: "assets/images/account_circle.svg"
-                        accessibleName: I18n.tr("account")
+                        accessibleName: qsTrId("account")
                         whenPressed: () => homeModel.accountTapped()
                     }
                 ]
@@ -85,7 +85,7 @@ BaseScreen {
                         id: statusTile
                         objectName: "vpn.status." + homeModel.statusName
                         width: parent.width
-                        label: I18n.tr("vpn_status")
+                        label: qsTrId("vpn_status")
                         accessibleValue: homeModel.statusLabel
                         leadingIcon: "assets/images/glob.svg"
                         valueWidget: Component {
@@ -121,8 +121,8 @@ BaseScreen {
                     SettingTile {
                         objectName: "home.location"
                         width: parent.width
-                        label: homeModel.locationLabelIsKey ? I18n.tr(homeModel.locationLabel) : homeModel.locationLabel
-                        value: I18n.tr(homeModel.locationValue)
+                        label: homeModel.locationLabelIsKey ? qsTrId(homeModel.locationLabel) : homeModel.locationLabel
+                        value: qsTrId(homeModel.locationValue)
                         subtitle: homeModel.locationSubtitle
                         leadingIcon: homeModel.locationCountryCode.length > 0 ? flagIcon : "assets/images/location.svg"
                         whenTapped: screen.openServerSelection
@@ -137,7 +137,7 @@ BaseScreen {
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
                                 mirrorInRightToLeft: true
-                                accessibleName: I18n.tr("server_selection")
+                                accessibleName: qsTrId("server_selection")
                                 whenPressed: screen.openServerSelection
                             }
                         ]
@@ -154,17 +154,17 @@ BaseScreen {
                     SettingTile {
                         objectName: "home.routingMode"
                         width: parent.width
-                        label: I18n.tr("routing_mode")
+                        label: qsTrId("routing_mode")
                         // Bound to the settings holder itself: a change from the tray, or a
                         // refused change put back, shows at once.
-                        value: I18n.tr(AppSettingNotifier.smartRouting ? "smart_routing" : "full_tunnel")
+                        value: (AppSettingNotifier.smartRouting ? qsTrId("smart_routing") : qsTrId("full_tunnel"))
                         leadingIcon: "assets/images/route.svg"
                         whenTapped: () => AppRouter.navigate("/smart-routing")
                         actions: [
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
                                 mirrorInRightToLeft: true
-                                accessibleName: I18n.tr("routing_mode")
+                                accessibleName: qsTrId("routing_mode")
                                 whenPressed: () => AppRouter.navigate("/smart-routing")
                             }
                         ]

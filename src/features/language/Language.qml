@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "language.screen"
-    title: I18n.tr("language")
+    title: qsTrId("language")
     padded: false
 
     LanguageModel {

@@ -21,13 +21,13 @@ BaseScreen {
 
     appBar: Component {
         CustomAppBar {
-            titleText: I18n.tr("Diagnostic Logs")
+            titleText: qsTrId("Diagnostic Logs")
             actionsPadding: 24
             actions: [
                 AppIconButton {
                     objectName: "logs.share"
                     iconPath: "assets/images/up_arrow.svg"
-                    accessibleName: I18n.tr("logs_share_message")
+                    accessibleName: qsTrId("logs_share_message")
                     Accessible.role: Accessible.Button
                     Accessible.onPressAction: logModel.share()
                     activeFocusOnTab: true
@@ -40,7 +40,7 @@ BaseScreen {
     InfoRow {
         id: notice
         width: parent.width
-        text: I18n.tr("cannot_view_logs")
+        text: qsTrId("cannot_view_logs")
     }
 
     Rectangle {
@@ -82,7 +82,7 @@ BaseScreen {
             reuseItems: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
-            Accessible.name: I18n.tr("Diagnostic Logs")
+            Accessible.name: qsTrId("Diagnostic Logs")
             Keys.onUpPressed: flick(0, 800)
             Keys.onDownPressed: flick(0, -800)
 

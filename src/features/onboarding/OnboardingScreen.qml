@@ -115,7 +115,7 @@ BaseScreen {
             PrimaryButton {
                 objectName: "onboarding.primary"
                 width: parent.width
-                label: I18n.tr(intro.primaryLabelKey)
+                label: qsTrId(intro.primaryLabelKey)
                 whenPressed: () => intro.primaryPressed()
             }
             Item { width: 1; height: 12; visible: intro.skipVisible }
@@ -123,7 +123,7 @@ BaseScreen {
                 objectName: "onboarding.skip"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: intro.skipVisible
-                label: I18n.tr("skip_connect_now")
+                label: qsTrId("skip_connect_now")
                 color: Theme.colors.textPrimary
                 whenPressed: () => intro.skip()
             }

@@ -10,20 +10,20 @@ BaseScreen {
     property int tab: 0
 
     objectName: "managePrivateServer.screen"
-    title: I18n.tr("manage_private_servers")
+    title: qsTrId("manage_private_servers")
 
     function showRemoveDialog(serverName: string) {
         AppDialog.customDialog(Qt.resolvedUrl("RemoveServerDialogContent.qml"), [
-            { text: I18n.tr("cancel"), onPressed: (id) => AppRouter.closeEntry(id) },
-            { text: I18n.tr("remove"), onPressed: (id) => { AppRouter.closeEntry(id); manager.deleteServer(serverName) } }
+            { text: qsTrId("cancel"), onPressed: (id) => AppRouter.closeEntry(id) },
+            { text: qsTrId("remove"), onPressed: (id) => { AppRouter.closeEntry(id); manager.deleteServer(serverName) } }
         ], { serverName: serverName })
     }
 
     function showAliasDialog(serverName: string) {
         manager.aliasDraft = ""
         AppDialog.customDialog(Qt.resolvedUrl("AliasDialogContent.qml"), [
-            { text: I18n.tr("cancel"), onPressed: (id) => AppRouter.closeEntry(id) },
-            { text: I18n.tr("generate_access_key"), onPressed: (id) => {
+            { text: qsTrId("cancel"), onPressed: (id) => AppRouter.closeEntry(id) },
+            { text: qsTrId("generate_access_key"), onPressed: (id) => {
                 manager.generateAccessKey(serverName, manager.aliasDraft)
                 AppRouter.closeEntry(id)
             } }
@@ -37,7 +37,7 @@ BaseScreen {
 
     ManagePrivateServerModel {
         id: manager
-        onInviteFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
+        onInviteFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }
 
     Column {
@@ -59,7 +59,7 @@ BaseScreen {
                     implicitWidth: tabText.implicitWidth + 32
                     activeFocusOnTab: true
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: I18n.tr(modelData)
+                    Accessible.name: qsTrId(modelData)
                     Accessible.onPressAction: screen.tab = index
                     Keys.onReturnPressed: screen.tab = index
                     Keys.onEnterPressed: screen.tab = index
@@ -72,7 +72,7 @@ BaseScreen {
                     }
                     contentItem: AppText {
                         id: tabText
-                        text: I18n.tr(tabButton.modelData)
+                        text: qsTrId(tabButton.modelData)
                         font: Theme.text.titleSmall
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -86,7 +86,7 @@ BaseScreen {
             objectName: "managePrivateServer.expiryNote"
             width: parent.width
             visible: screen.tab === 0
-            text: I18n.tr("access_key_expiration")
+            text: qsTrId("access_key_expiration")
         }
     }
 
@@ -131,7 +131,7 @@ BaseScreen {
                             objectName: "managePrivateServer.remove." + row.serverName
                             iconPath: "assets/images/delete.svg"
                             iconSize: 24
-                            accessibleName: I18n.tr("remove")
+                            accessibleName: qsTrId("remove")
                             whenPressed: () => screen.showRemoveDialog(row.serverName)
                         }
                     }
@@ -140,7 +140,7 @@ BaseScreen {
                     objectName: "managePrivateServer.share." + row.serverName
                     visible: row.own
                     width: parent.width
-                    label: I18n.tr("share_access_key")
+                    label: qsTrId("share_access_key")
                     iconPath: "assets/images/share_v2.svg"
                     iconColor: Theme.scheme.primaryButtonText
                     whenPressed: () => screen.share(row.serverName)

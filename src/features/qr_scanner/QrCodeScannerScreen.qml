@@ -8,7 +8,7 @@ BaseScreen {
     id: screen
 
     objectName: "qrScanner.screen"
-    title: I18n.tr("scan_qr_code")
+    title: qsTrId("scan_qr_code")
     padded: false
 
     QrCodeScannerModel {
@@ -73,7 +73,7 @@ BaseScreen {
         width: parent.width - 48
         visible: !scanner.hasCamera || scanner.errorText.length > 0
         horizontalAlignment: Text.AlignHCenter
-        text: scanner.errorText.length > 0 ? "Error: " + scanner.errorText : I18n.tr("no_camera_found")
+        text: scanner.errorText.length > 0 ? "Error: " + scanner.errorText : qsTrId("no_camera_found")
         color: scanner.errorText.length > 0 ? Theme.colors.borderError : Theme.colors.textSecondary
         font: Theme.text.bodyLarge
         Accessible.role: Accessible.StaticText

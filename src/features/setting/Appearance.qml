@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "appearance.screen"
-    title: I18n.tr("appearance")
+    title: qsTrId("appearance")
 
     AppCard {
         width: parent.width
@@ -30,7 +30,7 @@ BaseScreen {
                     MenuEntry {
                         objectName: "appearance." + themeRow.modelData.value
                         minHeight: 56
-                        label: I18n.tr(themeRow.modelData.value)
+                        label: qsTrId(themeRow.modelData.value)
                         leadingIcon: themeRow.modelData.icon
                         Accessible.role: Accessible.RadioButton
                         Accessible.checked: themeRow.stored === themeRow.modelData.value
@@ -38,7 +38,7 @@ BaseScreen {
                             AppRadioButton {
                                 value: themeRow.modelData.value
                                 groupValue: themeRow.stored
-                                Accessible.name: I18n.tr(themeRow.modelData.value)
+                                Accessible.name: qsTrId(themeRow.modelData.value)
                                 whenChanged: (mode) => AppSettingNotifier.setThemeMode(mode)
                             }
                         }

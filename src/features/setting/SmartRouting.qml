@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "smartRouting.screen"
-    title: I18n.tr("routing_mode")
+    title: qsTrId("routing_mode")
 
     SmartRoutingModel {
         id: routing
@@ -40,7 +40,7 @@ BaseScreen {
                         DividerSpace { width: parent.width; visible: modeRow.index > 0 }
                         MenuEntry {
                             objectName: "smartRouting." + modeRow.modelData.key
-                            label: I18n.tr(modeRow.modelData.key)
+                            label: qsTrId(modeRow.modelData.key)
                             selected: false
                             Accessible.role: Accessible.RadioButton
                             Accessible.checked: routing.smartRouting === modeRow.modelData.smart
@@ -53,7 +53,7 @@ BaseScreen {
                             }
                             subtitle: Component {
                                 SubtitleText {
-                                    text: I18n.tr(modeRow.modelData.subtitle)
+                                    text: qsTrId(modeRow.modelData.subtitle)
                                     maximumLineCount: 1
                                 }
                             }
@@ -66,7 +66,7 @@ BaseScreen {
         Item { width: 1; height: 24 }
         InfoRow {
             width: parent.width
-            text: I18n.tr("smart_routing_description")
+            text: qsTrId("smart_routing_description")
         }
     }
 }

@@ -18,8 +18,8 @@ BaseScreen {
 
     appBar: Component {
         AppSearchBar {
-            title: I18n.tr("apps_split_tunneling")
-            hintText: I18n.tr("search_apps")
+            title: qsTrId("apps_split_tunneling")
+            hintText: qsTrId("search_apps")
             onSearchTextEdited: (text) => { search.text = text }
         }
     }
@@ -40,7 +40,7 @@ BaseScreen {
 
             SectionLabel {
                 objectName: "appsSplitTunneling.excludedLabel"
-                text: I18n.fill("apps_bypassing_vpn", [apps.excludedCount])
+                text: I18n.fill(qsTrId("apps_bypassing_vpn"), [apps.excludedCount])
             }
             Item { width: 1; height: 4 }
             AppCard {
@@ -49,7 +49,7 @@ BaseScreen {
                 visible: apps.excludedCount === 0
                 AppTile {
                     width: parent.width
-                    label: I18n.tr("no_apps_selected")
+                    label: qsTrId("no_apps_selected")
                 }
             }
             AppCard {
@@ -66,7 +66,7 @@ BaseScreen {
                             anchors.right: parent.right
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            label: I18n.tr("deselect_all")
+                            label: qsTrId("deselect_all")
                             fontSize: 14
                             whenPressed: () => apps.deselectAll()
                         }
@@ -93,7 +93,7 @@ BaseScreen {
                 }
             }
             Item { width: 1; height: 20 }
-            SectionLabel { text: I18n.tr("installed_apps") }
+            SectionLabel { text: qsTrId("installed_apps") }
             Item { width: 1; height: 4 }
             AppCard {
                 objectName: "appsSplitTunneling.loading"
@@ -114,7 +114,7 @@ BaseScreen {
                 AppTile {
                     width: parent.width
                     minHeight: 40
-                    label: I18n.tr("no_apps_selected")
+                    label: qsTrId("no_apps_selected")
                 }
             }
             CardSlice {
@@ -128,7 +128,7 @@ BaseScreen {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    label: I18n.tr("select_all")
+                    label: qsTrId("select_all")
                     fontSize: 14
                     whenPressed: () => apps.selectAll()
                 }

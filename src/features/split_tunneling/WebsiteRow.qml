@@ -24,7 +24,7 @@ AppTile {
         AppIconButton {
             objectName: "websiteRow.remove"
             iconPath: "assets/images/close.svg"
-            accessibleName: I18n.tr("remove") + " " + row.domain
+            accessibleName: qsTrId("remove") + " " + row.domain
             whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved.call(null) }
         }
     }

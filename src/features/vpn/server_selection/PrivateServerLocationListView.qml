@@ -25,12 +25,12 @@ Flickable {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.tr("no_private_server_setup_yet")
+                text: qsTrId("no_private_server_setup_yet")
             }
             PrimaryButton {
                 x: 16
                 width: parent.width - 32
-                label: I18n.tr("setup_private_server")
+                label: qsTrId("setup_private_server")
                 whenPressed: () => AppRouter.navigate("/vpn-setting")
             }
         }
@@ -40,7 +40,7 @@ Flickable {
             width: parent.width
 
             Item { width: 1; height: 16 }
-            HeaderText { x: 16; text: I18n.tr("your_server") }
+            HeaderText { x: 16; text: qsTrId("your_server") }
             Item { width: 1; height: 8 }
             AppCard {
                 x: 16
@@ -84,7 +84,7 @@ Flickable {
                 visible: root.selection.joinedServers.length > 0
                 width: parent.width
                 Item { width: 1; height: 16 }
-                HeaderText { x: 16; text: I18n.tr("joined_servers") }
+                HeaderText { x: 16; text: qsTrId("joined_servers") }
                 Item { width: 1; height: 8 }
                 AppCard {
                     x: 16

@@ -21,7 +21,7 @@ Flickable {
 
         HeaderText {
             x: 16
-            text: I18n.tr("halvix_servers")
+            text: qsTrId("halvix_servers")
         }
         AppCard {
             x: 16

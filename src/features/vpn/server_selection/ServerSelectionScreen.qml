@@ -14,7 +14,7 @@ BaseScreen {
     property int tab: 0
 
     function openOptions() {
-        AppDialog.showAppBottomSheet(I18n.tr("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
+        AppDialog.showAppBottomSheet(qsTrId("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
                                      0.4, { hasPrivateServers: selection.hasPrivateServers })
     }
 
@@ -35,14 +35,14 @@ BaseScreen {
 
     appBar: Component {
         CustomAppBar {
-            titleText: I18n.tr("server_selection")
+            titleText: qsTrId("server_selection")
             actions: [
                 T.AbstractButton {
                     id: moreButton
                     objectName: "serverSelection.more"
                     implicitWidth: 48
                     implicitHeight: 48
-                    Accessible.name: I18n.tr("private_server_options")
+                    Accessible.name: qsTrId("private_server_options")
                     Accessible.onPressAction: moreButton.clicked()
                     onClicked: screen.openOptions()
                     contentItem: AppText {
@@ -64,7 +64,7 @@ BaseScreen {
 
         HeaderText {
             x: 16
-            text: I18n.tr("smart_location")
+            text: qsTrId("smart_location")
         }
         AppCard {
             x: 16
@@ -72,7 +72,7 @@ BaseScreen {
             AppTile {
                 objectName: "serverSelection.smartLocation"
                 width: parent.width
-                label: I18n.tr(selection.smartLabel)
+                label: qsTrId(selection.smartLabel)
                 leadingIcon: selection.smartCountryCode.length > 0 ? smartFlag : "assets/images/location.svg"
                 subtitle: selection.smartSubtitle.length > 0 ? smartSubtitle : null
                 trailing: Component {
@@ -90,7 +90,7 @@ BaseScreen {
         AppText {
             x: 16
             width: parent.width - 32
-            text: I18n.tr("automatically_chooses_fastest_location")
+            text: qsTrId("automatically_chooses_fastest_location")
             color: Theme.colors.textSecondary
             font: Theme.text.bodyMedium
         }
@@ -122,7 +122,7 @@ BaseScreen {
                         }
                         contentItem: AppText {
                             id: tabText
-                            text: I18n.tr(modelData)
+                            text: qsTrId(modelData)
                             font: Theme.text.titleSmall
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
