@@ -4,11 +4,8 @@
 #include "core/localization/translation_table.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickView>
-#include <QWindow>
 
 QString CatalogueTranslator::translate(const char* context, const char* sourceText, const char*, int) const
 {
@@ -31,24 +28,11 @@ QList<QPointer<QQmlEngine>>& registeredEngines()
 
 void retranslateAll()
 {
-    QList<QQmlEngine*> engines;
-    auto add = [&engines](QQmlEngine* engine) {
-        if (engine && !engines.contains(engine))
-            engines.append(engine);
-    };
     registeredEngines().removeAll(nullptr);
-    for (const QPointer<QQmlEngine>& engine : std::as_const(registeredEngines()))
-        add(engine.data());
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (auto* view = qobject_cast<QQuickView*>(window))
-                add(view->engine());
-            else
-                add(qmlEngine(window));
-        }
-    }
-    for (QQmlEngine* engine : engines)
-        engine->retranslate();
+    const QList<QPointer<QQmlEngine>> engines = registeredEngines();
+    for (const QPointer<QQmlEngine>& engine : engines)
+        if (engine)
+            engine->retranslate();
 }
 
 } // namespace

@@ -23,9 +23,9 @@ namespace Localization {
 // object is made) and makes a change of locale retranslate the QML engines.
 void installCatalogueTranslator();
 
-// Evaluates the translated bindings of `engine` again at every change of locale. The engines
-// of the open top-level windows are retranslated without this; the QML singleton adds its
-// own engine so window-less engines (tests, off-screen views) follow too.
+// Evaluates the translated bindings of `engine` again at every change of locale. Called when
+// an engine first uses one of the program's QML singletons (the state holders, I18n), so
+// every engine that shows the program's state follows the language.
 void retranslateOnLocaleChange(QQmlEngine* engine);
 
 } // namespace Localization

@@ -4,8 +4,7 @@
 #include "core/localization/locale_codes.h"
 #include "core/localization/localization.h"
 
-I18nQml::I18nQml(QObject* parent)
-    : QObject(parent)
+I18nQml::I18nQml()
 {
     connect(&Localization::Notifier::instance(), &Localization::Notifier::localeChanged, this, [this] {
         ++m_revision;
@@ -15,7 +14,6 @@ I18nQml::I18nQml(QObject* parent)
 
 I18nQml* I18nQml::create(QQmlEngine* qmlEngine, QJSEngine*)
 {
-    Localization::installCatalogueTranslator();
     Localization::retranslateOnLocaleChange(qmlEngine);
     return new I18nQml;
 }

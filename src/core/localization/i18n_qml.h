@@ -6,8 +6,8 @@
 #include <QVariantList>
 
 // The translations as QML sees them. Texts are looked up with Qt's `qsTrId("key")`, which the
-// catalogue translator answers; every engine is retranslated when the language changes, so
-// bindings show the new language at once. `I18n.fill(qsTrId("key"), [values])` fills the
+// catalogue translator answers; every engine that uses the program's singletons is retranslated
+// when the language changes, so bindings show the new language at once. `I18n.fill(qsTrId("key"), [values])` fills the
 // placeholders of a translated text; `revision` counts the changes of language.
 class I18nQml : public QObject {
     Q_OBJECT
@@ -18,7 +18,6 @@ class I18nQml : public QObject {
     Q_PROPERTY(QStringList supportedLanguageCodes READ supportedLanguageCodes CONSTANT)
 
 public:
-    explicit I18nQml(QObject* parent = nullptr);
     static I18nQml* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     int revision() const { return m_revision; }
@@ -34,5 +33,6 @@ signals:
     void revisionChanged();
 
 private:
+    I18nQml();
     int m_revision = 0;
 };

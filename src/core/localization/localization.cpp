@@ -131,4 +131,5 @@ Notifier& Notifier::instance()
 } // namespace Localization
 
 // QML's id lookups need the catalogue translator from the moment the application exists.
-Q_COREAPP_STARTUP_FUNCTION(Localization::installCatalogueTranslator)
+static void installCatalogueTranslatorAtStart() { Localization::installCatalogueTranslator(); }
+Q_COREAPP_STARTUP_FUNCTION(installCatalogueTranslatorAtStart)

@@ -19,21 +19,21 @@ private slots:
     void bindingsFollowTheLanguage_data()
     {
         QTest::addColumn<QByteArray>("qml");
-        // An engine that uses the I18n singleton registers itself for retranslation; one that
-        // only calls qsTrId is reached through its open window.
-        QTest::newRow("item using I18n") << QByteArray("import QtQuick\nimport Halvix\nItem {\n"
-                                                       "  property bool second: false\n"
-                                                       "  property string text: qsTrId(\"greeting\")\n"
-                                                       "  property string picked: second ? qsTrId(\"count\") : qsTrId(\"greeting\")\n"
-                                                       "  property string filled: I18n.fill(qsTrId(\"count\"), [3])\n"
-                                                       "  property string missing: qsTrId(\"no_such_key\")\n"
-                                                       "  property int revision: I18n.revision\n}");
-        QTest::newRow("window with qsTrId only") << QByteArray("import QtQuick\nWindow {\n"
-                                                               "  visible: true\n"
-                                                               "  property bool second: false\n"
-                                                               "  property string text: qsTrId(\"greeting\")\n"
-                                                               "  property string picked: second ? qsTrId(\"count\") : qsTrId(\"greeting\")\n"
-                                                               "  property string missing: qsTrId(\"no_such_key\")\n}");
+        // An engine follows once it uses one of the program's singletons: I18n, or a state
+        // holder such as the theme, as every page does.
+        QTest::newRow("with I18n") << QByteArray("import QtQuick\nimport Halvix\nItem {\n"
+                                                 "  property bool second: false\n"
+                                                 "  property string text: qsTrId(\"greeting\")\n"
+                                                 "  property string picked: second ? qsTrId(\"count\") : qsTrId(\"greeting\")\n"
+                                                 "  property string filled: I18n.fill(qsTrId(\"count\"), [3])\n"
+                                                 "  property string missing: qsTrId(\"no_such_key\")\n"
+                                                 "  property int revision: I18n.revision\n}");
+        QTest::newRow("with Theme") << QByteArray("import QtQuick\nimport Halvix\nItem {\n"
+                                                  "  property real padding: Theme.defaultPadding\n"
+                                                  "  property bool second: false\n"
+                                                  "  property string text: qsTrId(\"greeting\")\n"
+                                                  "  property string picked: second ? qsTrId(\"count\") : qsTrId(\"greeting\")\n"
+                                                  "  property string missing: qsTrId(\"no_such_key\")\n}");
     }
 
     void bindingsFollowTheLanguage()
