@@ -36,32 +36,11 @@ BaseScreen {
             SectionLabel { text: qsTrId("your_devices") }
             AppCard {
                 width: parent.width
-                Column {
+                DeviceChoiceList {
                     width: parent.width
-                    Repeater {
-                        model: screen.devices
-                        Column {
-                            id: deviceRow
-                            required property var modelData
-                            required property int index
-                            width: parent.width
-                            DividerSpace { width: parent.width; visible: deviceRow.index > 0 }
-                            AppTile {
-                                objectName: "deviceLimit.device." + deviceRow.index
-                                width: parent.width
-                                label: deviceRow.modelData.name
-                                selected: screen.selectedId === deviceRow.modelData.id
-                                whenPressed: () => screen.selectedId = deviceRow.modelData.id
-                                trailing: Component {
-                                    AppRadioButton {
-                                        value: deviceRow.modelData.id
-                                        groupValue: screen.selectedId
-                                        whenChanged: (v) => screen.selectedId = v
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    devices: screen.devices
+                    selectedId: screen.selectedId
+                    onPicked: (id) => screen.selectedId = id
                 }
             }
             PrimaryButton {

@@ -23,10 +23,22 @@ BaseScreen {
         onOpenOnboarding: AppRouter.navigate("/intro")
         // Signed out, the account road starts at the sign-in page.
         onOpenAccount: AppRouter.navigate(AppSettingNotifier.userLoggedIn ? "/account" : "/sign-in-email")
-        onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
+        onShowTelemetryDialog: consentLater.restart()
     }
 
-    Component.onCompleted: Qt.callLater(homeModel.screenShown)
+    // Both run after the call that asked for them has returned: the model hears of the screen
+    // once it is built, and the dialog opens outside the model's signal.
+    Timer {
+        id: shownLater
+        interval: 0
+        running: true
+        onTriggered: homeModel.screenShown()
+    }
+    Timer {
+        id: consentLater
+        interval: 0
+        onTriggered: screen.showConsentDialog()
+    }
 
     appBar: Component {
         Column {
@@ -88,28 +100,26 @@ BaseScreen {
                         label: qsTrId("vpn_status")
                         accessibleValue: homeModel.statusLabel
                         leadingIcon: "assets/images/glob.svg"
-                        valueWidget: Component {
-                            Row {
-                                AppText {
-                                    objectName: "vpn.statusText"
-                                    text: homeModel.statusLabel
-                                    font: Theme.text.titleMedium
-                                    wrapMode: Text.NoWrap
-                                    color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary
-                                }
-                                AppText {
-                                    id: ellipsis
-                                    property bool shortForm: false
-                                    visible: VpnNotifier.status === 2 // connecting
-                                    text: shortForm ? "..." : "... "
-                                    font: Theme.text.titleMedium
-                                    wrapMode: Text.NoWrap
-                                    Timer {
-                                        interval: 1000
-                                        repeat: true
-                                        running: ellipsis.visible
-                                        onTriggered: ellipsis.shortForm = !ellipsis.shortForm
-                                    }
+                        valuePart: Row {
+                            AppText {
+                                objectName: "vpn.statusText"
+                                text: homeModel.statusLabel
+                                font: Theme.text.titleMedium
+                                wrapMode: Text.NoWrap
+                                color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary
+                            }
+                            AppText {
+                                id: ellipsis
+                                property bool shortForm: false
+                                visible: VpnNotifier.status === 2 // connecting
+                                text: shortForm ? "..." : "... "
+                                font: Theme.text.titleMedium
+                                wrapMode: Text.NoWrap
+                                Timer {
+                                    interval: 1000
+                                    repeat: true
+                                    running: ellipsis.visible
+                                    onTriggered: ellipsis.shortForm = !ellipsis.shortForm
                                 }
                             }
                         }
@@ -124,7 +134,8 @@ BaseScreen {
                         label: homeModel.locationLabelIsKey ? qsTrId(homeModel.locationLabel) : homeModel.locationLabel
                         value: qsTrId(homeModel.locationValue)
                         subtitle: homeModel.locationSubtitle
-                        leadingIcon: homeModel.locationCountryCode.length > 0 ? flagIcon : "assets/images/location.svg"
+                        leadingIcon: homeModel.locationCountryCode.length > 0 ? null : "assets/images/location.svg"
+                        leadingPart: homeModel.locationCountryCode.length > 0 ? flagIcon : null
                         whenTapped: screen.openServerSelection
                         actions: [
                             AppImage {
@@ -141,11 +152,12 @@ BaseScreen {
                                 whenPressed: screen.openServerSelection
                             }
                         ]
-                        Component {
+                        Item {
                             id: flagIcon
-                            Item {
-                                Flag { anchors.centerIn: parent; countryCode: homeModel.locationCountryCode }
-                            }
+                            visible: homeModel.locationCountryCode.length > 0
+                            width: 24
+                            height: 24
+                            Flag { anchors.centerIn: parent; countryCode: homeModel.locationCountryCode }
                         }
                     }
 

@@ -10,8 +10,14 @@ BaseScreen {
 
     DiagnosticLogModel {
         id: logModel
-        onJumpToEnd: Qt.callLater(screen.jumpToEnd)
+        // Once per turn of the event loop, however many lines arrived in it.
+        onJumpToEnd: jumpLater.restart()
         Component.onCompleted: start()
+    }
+    Timer {
+        id: jumpLater
+        interval: 0
+        onTriggered: screen.jumpToEnd()
     }
 
     function jumpToEnd() {
@@ -29,7 +35,6 @@ BaseScreen {
                     iconPath: "assets/images/up_arrow.svg"
                     accessibleName: qsTrId("logs_share_message")
                     Accessible.role: Accessible.Button
-                    Accessible.onPressAction: logModel.share()
                     activeFocusOnTab: true
                     whenPressed: () => logModel.share()
                 }

@@ -9,8 +9,14 @@ BaseScreen {
 
     MacosExtensionNotifier {
         id: notifier
-        onStateChanged: Qt.callLater(notifier.react)
-        Component.onCompleted: Qt.callLater(notifier.react)
+        onStateChanged: reactLater.restart()
+    }
+    // Reacts once per turn of the event loop, also to the state the page opens with.
+    Timer {
+        id: reactLater
+        interval: 0
+        running: true
+        onTriggered: notifier.react()
     }
 
     appBar: Component {

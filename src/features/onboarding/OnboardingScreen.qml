@@ -16,7 +16,12 @@ BaseScreen {
         onCurrentIndexChanged: if (carousel.currentIndex !== currentIndex) carousel.currentIndex = currentIndex
     }
 
-    Component.onCompleted: Qt.callLater(intro.screenBuilt)
+    // Tells the model once the screen is built, after the current event.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: intro.screenBuilt()
+    }
 
     appBar: Component {
         Column {

@@ -33,9 +33,16 @@ BaseScreen {
         ], { message: I18n.fill(qsTrId("private_server_ready_message"), [name]) })
     }
 
+    // The dialog opens after the model's own call has returned.
+    Timer {
+        id: successLater
+        interval: 0
+        onTriggered: screen.showSuccessDialog()
+    }
+
     JoinPrivateServerModel {
         id: join
-        onServerReady: Qt.callLater(screen.showSuccessDialog)
+        onServerReady: successLater.restart()
         onJoinFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
         onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }

@@ -20,9 +20,16 @@ BaseScreen {
         ], { message: I18n.fill(qsTrId("private_server_ready_message"), [name]) })
     }
 
+    // The dialog opens after the model's own call has returned.
+    Timer {
+        id: successLater
+        interval: 0
+        onTriggered: screen.showSuccessDialog()
+    }
+
     ManuallyServerSetupModel {
         id: setup
-        onServerReady: Qt.callLater(screen.showSuccessDialog)
+        onServerReady: successLater.restart()
         onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }
 

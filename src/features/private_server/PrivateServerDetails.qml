@@ -11,6 +11,8 @@ BaseScreen {
     property var accounts: []
     property string provider
     property bool isPreFilled: false
+    // The model as the bottom bar (made by the screen's loader) reaches it.
+    readonly property PrivateServerDetailsModel detailsModel: details
 
     PrivateServerDetailsModel {
         id: details
@@ -20,6 +22,8 @@ BaseScreen {
 
     bottomBar: Component {
         Item {
+            id: bar
+            readonly property PrivateServerDetails page: parent && parent.parent ? parent.parent as PrivateServerDetails : null
             implicitHeight: startButton.implicitHeight + 2 * Theme.defaultPadding
             PrimaryButton {
                 id: startButton
@@ -27,8 +31,8 @@ BaseScreen {
                 anchors.fill: parent
                 anchors.margins: Theme.defaultPadding
                 label: qsTrId("start_deployment")
-                enabled: details.startEnabled
-                whenPressed: () => details.startDeployment()
+                enabled: bar.page !== null && bar.page.detailsModel.startEnabled
+                whenPressed: () => bar.page.detailsModel.startDeployment()
             }
         }
     }

@@ -52,22 +52,14 @@ BaseScreen {
         anchors.bottom: parent.bottom
         width: parent.width
         padding: 8
-        ListView {
+        LocationPickList {
             width: parent.width
             height: parent.height
-            clip: true
             model: screen.location
-            delegate: LocationListItem {
-                required property string modelData
-                required property int index
-                objectName: "psl.location." + index
-                width: ListView.view.width
-                label: modelData
-                selectedLabel: screen.picked
-                whenChosen: (label) => {
-                    screen.picked = label
-                    closeTimer.restart()
-                }
+            picked: screen.picked
+            onChosen: (label) => {
+                screen.picked = label
+                closeTimer.restart()
             }
         }
     }

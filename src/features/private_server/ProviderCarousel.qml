@@ -44,8 +44,8 @@ Item {
             id: page
             required property var modelData
             required property int index
-            width: view.width
-            height: view.height
+            width: ListView.view ? ListView.view.width : 0
+            height: ListView.view ? ListView.view.height : 0
             ProviderCard {
                 width: page.width * 0.98
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -18,14 +18,29 @@ BaseScreen {
 
     // Only with a camera: without one there is nothing to capture.
     Loader {
+        id: capture
         active: scanner.hasCamera
         sourceComponent: CaptureSession {
-            camera: Camera {
-                active: scanner.cameraActive
-                onErrorOccurred: (error, errorString) => scanner.cameraError(errorString)
-            }
-            videoOutput: output
+            camera: Camera {}
         }
+    }
+    // The session the loader made, joined to the page's view and scanner from out here.
+    readonly property Camera camera: capture.item ? (capture.item as CaptureSession).camera : null
+    Binding {
+        target: capture.item
+        property: "videoOutput"
+        value: output
+        when: capture.item !== null
+    }
+    Binding {
+        target: screen.camera
+        property: "active"
+        value: scanner.cameraActive
+        when: screen.camera !== null
+    }
+    Connections {
+        target: screen.camera
+        function onErrorOccurred(error, errorString) { scanner.cameraError(errorString) }
     }
 
     VideoOutput {

@@ -42,14 +42,13 @@ BaseScreen {
                     objectName: "setting.account"
                     label: qsTrId("account")
                     leadingIcon: "assets/images/account_setting.svg"
-                    subtitle: menu.accountEmail.length > 0 ? emailText : null
+                    subtitlePart: menu.accountEmail.length > 0 ? emailText : null
                     whenPressed: () => menu.tap("account")
-                    Component {
+                    SubtitleText {
                         id: emailText
-                        SubtitleText {
-                            text: menu.accountEmail
-                            color: Theme.colors.textLink
-                        }
+                        visible: account.subtitlePart === emailText
+                        text: menu.accountEmail
+                        color: Theme.colors.textLink
                     }
                 }
             }

@@ -26,8 +26,10 @@ BaseScreen {
                     width: parent.width
                     label: qsTrId("split_tunneling")
                     textFont: Qt.font({ family: Theme.text.bodyMedium.family, pixelSize: 16, weight: Font.DemiBold })
-                    subtitle: Component {
+                    subtitlePart: Item {
+                        height: switchSubtitle.height
                         AppText {
+                            id: switchSubtitle
                             text: qsTrId("add_apps_websites_bypass_vpn")
                             font: Theme.text.labelMedium
                             color: Theme.colors.textTertiary
@@ -36,13 +38,11 @@ BaseScreen {
                             width: switchTile.width - 120
                         }
                     }
-                    trailing: Component {
-                        SwitchButton {
-                            objectName: "splitTunneling.switch"
-                            value: overview.on
-                            Accessible.name: qsTrId("split_tunneling")
-                            whenChanged: (on) => overview.setOn(on)
-                        }
+                    trailingPart: SwitchButton {
+                        objectName: "splitTunneling.switch"
+                        value: overview.on
+                        Accessible.name: qsTrId("split_tunneling")
+                        whenChanged: (on) => overview.setOn(on)
                     }
                     whenPressed: () => overview.setOn(!overview.on)
                 }

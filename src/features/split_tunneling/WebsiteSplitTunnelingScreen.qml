@@ -22,7 +22,12 @@ BaseScreen {
         }
     }
 
-    Component.onCompleted: Qt.callLater(domainInput.focusField)
+    // The field takes the focus once the page is in place.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: domainInput.focusField()
+    }
 
     Flickable {
         anchors.fill: parent

@@ -16,32 +16,33 @@ Column {
     AppTile {
         width: parent.width
         label: root.country.country
-        leadingIcon: flag
-        trailing: Component { ExpansionChevron { expanded: root.expanded } }
+        leadingPart: Flag { countryCode: root.country.countryCode }
+        trailingPart: ExpansionChevron { expanded: root.expanded }
         whenPressed: () => root.expanded = !root.expanded
-        Component { id: flag; Flag { countryCode: root.country.countryCode } }
     }
 
     Repeater {
         model: root.expanded ? root.country.cities : []
         AppTile {
+            id: cityTile
             required property var modelData
+            // The repeater places its rows in the country's column itself.
+            readonly property CountryCityListView countryView: parent as CountryCityListView
             objectName: modelData.tag
-            width: root.width
+            width: parent ? parent.width : 0
             contentLeftPadding: 16 + 25 + 12
             minHeight: 58
             label: modelData.city
-            subtitle: modelData.subtitle.length > 0 ? cityProtocol : null
-            whenPressed: () => root.whenPicked(modelData.tag)
-            Component {
+            subtitlePart: modelData.subtitle.length > 0 ? cityProtocol : null
+            whenPressed: () => cityTile.countryView.whenPicked(cityTile.modelData.tag)
+            AppText {
                 id: cityProtocol
-                AppText {
-                    text: modelData.subtitle
-                    font: Theme.text.labelLarge
-                    color: Theme.colors.textSecondary
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                }
+                visible: cityTile.subtitlePart === cityProtocol
+                text: cityTile.modelData.subtitle
+                font: Theme.text.labelLarge
+                color: Theme.colors.textSecondary
+                maximumLineCount: 1
+                elide: Text.ElideRight
             }
         }
     }

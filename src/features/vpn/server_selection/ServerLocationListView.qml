@@ -9,6 +9,10 @@ Flickable {
 
     required property ServerSelectionModel selection
 
+    function entries(countries) {
+        return countries.map((country) => ({ country: country, selection: root.selection }))
+    }
+
     objectName: "serverSelection.catalogue"
     contentHeight: content.implicitHeight
     clip: true
@@ -43,35 +47,39 @@ Flickable {
                     text: root.selection.catalogueState === "error" ? root.selection.catalogueError : "No locations available"
                 }
                 Repeater {
-                    model: root.selection.countries
+                    // Each entry carries the selection model too: the rows reach it through
+                    // their own model data.
+                    model: root.entries(root.selection.countries)
                     Column {
+                        id: countryRow
                         required property var modelData
                         required property int index
                         width: parent.width
 
                         DividerSpace {
-                            visible: index > 0
+                            visible: countryRow.index > 0
                             width: parent.width
                             leftPadding: 16
                             rightPadding: 16
                         }
-                        Loader {
-                            width: parent.width
-                            sourceComponent: modelData.single ? single : multi
-                            Component {
-                                id: single
-                                SingleCityServerView {
-                                    country: modelData
-                                    selected: root.selection.selectedServerName === modelData.tag
-                                    whenPicked: (tag) => root.selection.pickLocation(tag)
-                                }
+                        // One of the two is made: a single location, or a country with cities.
+                        Repeater {
+                            model: countryRow.modelData.country.single ? [countryRow.modelData] : []
+                            SingleCityServerView {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                country: modelData.country
+                                selected: modelData.selection.selectedServerName === modelData.country.tag
+                                whenPicked: (tag) => modelData.selection.pickLocation(tag)
                             }
-                            Component {
-                                id: multi
-                                CountryCityListView {
-                                    country: modelData
-                                    whenPicked: (tag) => root.selection.pickLocation(tag)
-                                }
+                        }
+                        Repeater {
+                            model: countryRow.modelData.country.single ? [] : [countryRow.modelData]
+                            CountryCityListView {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                country: modelData.country
+                                whenPicked: (tag) => modelData.selection.pickLocation(tag)
                             }
                         }
                     }

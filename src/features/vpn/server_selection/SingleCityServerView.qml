@@ -10,13 +10,15 @@ AppTile {
 
     objectName: country.tag
     label: country.title
-    leadingIcon: flag
-    subtitle: country.subtitle.length > 0 ? protocolText : null
+    leadingPart: Flag { countryCode: root.country.countryCode }
+    subtitlePart: country.subtitle.length > 0 ? protocolText : null
     whenPressed: () => whenPicked(country.tag)
 
-    Component { id: flag; Flag { countryCode: root.country.countryCode } }
-    Component {
+    AppText {
         id: protocolText
-        AppText { text: root.country.subtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+        visible: root.subtitlePart === protocolText
+        text: root.country.subtitle
+        font: Theme.text.labelLarge
+        color: Theme.colors.textSecondary
     }
 }
