@@ -43,7 +43,7 @@ Item {
 
                 Item {
                     id: translationWrapper
-                    // Texts follow the stored language: I18n.tr bindings are evaluated again
+                    // Texts follow the stored language: qsTrId bindings are evaluated again
                     // whenever RootViewState changes the current locale code.
                     objectName: "translationWrapper"
                     anchors.fill: parent

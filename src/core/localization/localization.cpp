@@ -1,9 +1,11 @@
 #include "core/localization/localization.h"
 
+#include "core/localization/catalogue_translator.h"
 #include "core/localization/locale_codes.h"
 #include "core/localization/po_reader.h"
 #include "core/localization/translation_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -127,3 +129,7 @@ Notifier& Notifier::instance()
 }
 
 } // namespace Localization
+
+// QML's id lookups need the catalogue translator from the moment the application exists.
+static void installCatalogueTranslatorAtStart() { Localization::installCatalogueTranslator(); }
+Q_COREAPP_STARTUP_FUNCTION(installCatalogueTranslatorAtStart)

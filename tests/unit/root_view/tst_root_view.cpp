@@ -28,7 +28,7 @@ import Halvix
 Item {
     width: 390; height: 800
     HalvixApp { objectName: "root"; anchors.fill: parent }
-    Text { objectName: "probe"; text: I18n.tr("root_view_probe") }
+    Text { objectName: "probe"; text: qsTrId("root_view_probe") }
 }
 )";
 
