@@ -10,6 +10,9 @@ Item {
 
     // Entry id -> the dialog or sheet object shown for it.
     property var overlays: ({})
+    // Set once the first page has been built (or has failed to build): start-up shows the
+    // window only then, so it never appears empty.
+    property bool firstPageBuilt: false
 
     Component {
         id: pageHost
@@ -24,6 +27,10 @@ Item {
                 id: page
                 anchors.fill: parent
                 Component.onCompleted: setSource(host.entry.url, host.entry.properties)
+                onStatusChanged: {
+                    if (page.status === Loader.Ready || page.status === Loader.Error)
+                        root.firstPageBuilt = true
+                }
             }
             Item {
                 id: overlayLayer
