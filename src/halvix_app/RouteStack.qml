@@ -27,10 +27,6 @@ Item {
                 id: page
                 anchors.fill: parent
                 Component.onCompleted: setSource(host.entry.url, host.entry.properties)
-                onStatusChanged: {
-                    if (page.status === Loader.Ready || page.status === Loader.Error)
-                        root.firstPageBuilt = true
-                }
             }
             Item {
                 id: overlayLayer
@@ -113,6 +109,8 @@ Item {
         if (entry.kind === "page") {
             stack.presentation = entry.presentation
             stack.push(pageHost, { entry: entry }, animated ? T.StackView.PushTransition : T.StackView.Immediate)
+            // The page is built (or has failed to build) by now: pages load synchronously.
+            root.firstPageBuilt = true
         } else if (stack.currentItem) {
             overlays[entry.id] = stack.currentItem.openOverlay(entry)
         }

@@ -51,6 +51,10 @@ std::optional<Start> startOnce(const char* program)
         return std::nullopt;
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        // What the programs log is not part of the measurement (and would drown its figures).
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
