@@ -283,11 +283,23 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     startCoreLibraryPreload();
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
-    // A catalogue that cannot be read is reported on the console and left out.
-    Localization::loadTranslations(AppAssets::directory());
+    // The catalogues are read and parsed on a worker while the kit and the (hidden) window are
+    // set up, and are in the table before anything else runs. A catalogue that cannot be read
+    // is reported on the console and left out.
+    struct Catalogues {
+        QMap<QString, QMap<QString, QString>> byLocale;
+        QList<Localization::LoadProblem> problems;
+    };
+    QFuture<Catalogues> reading = QtConcurrent::run([directory = AppAssets::directory()] {
+        Catalogues read;
+        read.byLocale = Localization::fromAssetDirectory(directory, &read.problems);
+        return read;
+    });
 
     installKit(engine);
     engine.load(QUrl(kMainQml));
+    const Catalogues catalogues = reading.result();
+    Localization::installTranslations(catalogues.byLocale, catalogues.problems);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return false;

@@ -7,7 +7,7 @@
 // itself (from the kernel's start time of the process, in whole clock ticks). The platform is
 // whatever QT_QPA_PLATFORM says; scripts/bench runs it offscreen and under Xvfb with OpenGL.
 //
-//   bench_startup [rounds]      (default 15)
+//   bench_startup [rounds [program [floor]]]   (default: 15 rounds, the built halvix and bare window)
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     if (getuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 
-    const char* programs[2] = {HALVIX_PROGRAM, HALVIX_BARE_WINDOW};
+    const char* programs[2] = {argc > 2 ? argv[2] : HALVIX_PROGRAM, argc > 3 ? argv[3] : HALVIX_BARE_WINDOW};
     // The first start of each fills the home (store, caches); the second is an ordinary start.
     for (int i = 0; i < 2; ++i)
         for (const char* p : programs)
