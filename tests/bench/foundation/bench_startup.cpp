@@ -50,6 +50,10 @@ std::optional<Start> startOnce(const char* program)
     if (pid < 0)
         return std::nullopt;
     if (pid == 0) {
+        // Started from the kept home, so nothing a start leaves in its working directory
+        // lands elsewhere.
+        if (const char* home = std::getenv("HOME"); !home || chdir(home) != 0)
+            _exit(126);
         dup2(out[1], STDOUT_FILENO);
         // What the programs log is not part of the measurement (and would drown its figures).
         const int quiet = open("/dev/null", O_WRONLY);

@@ -37,6 +37,7 @@ private slots:
         TestEnvironment env;
         QProcess program;
         program.setProcessEnvironment(programEnvironment(QStringLiteral("1")));
+        program.setWorkingDirectory(env.home());
         QElapsedTimer clock;
         clock.start();
         program.start(QStringLiteral(HALVIX_BINARY_DIR "/halvix"), {});
@@ -68,6 +69,7 @@ private slots:
         TestEnvironment env;
         QProcess program;
         program.setProcessEnvironment(programEnvironment(value));
+        program.setWorkingDirectory(env.home());
         program.start(QStringLiteral(HALVIX_BINARY_DIR "/halvix"), {});
         QVERIFY(program.waitForStarted());
         QVERIFY(!program.waitForFinished(3000));
