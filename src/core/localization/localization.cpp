@@ -69,6 +69,12 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir)
 {
     QList<LoadProblem> problems;
     const auto byLocale = fromAssetDirectory(assetsDir, &problems);
+    installTranslations(byLocale, problems);
+    return problems;
+}
+
+void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems)
+{
     for (auto it = byLocale.constBegin(); it != byLocale.constEnd(); ++it) {
         QList<QPair<QString, QString>> texts;
         for (auto t = it->constBegin(); t != it->constEnd(); ++t)
@@ -77,7 +83,6 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir)
     }
     for (const LoadProblem& p : problems)
         qWarning().noquote() << "Could not load the translations of" << p.path << ":" << p.error;
-    return problems;
 }
 
 QString currentLocaleCode() { return localeCode(); }
