@@ -2,6 +2,7 @@
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
 #include "core/utils/window_class.h"
+#include "halvix/background.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
@@ -35,5 +36,7 @@ int main(int argc, char* argv[])
     QQmlApplicationEngine engine;
     if (!Startup::run(engine, Startup::serviceRegistrations()))
         return 1;
-    return app.exec();
+    const int status = app.exec();
+    finishBackgroundWork(2000);
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "halvix/background.h"
 
+#include <QDeadlineTimer>
 #include <QtConcurrent>
 
 QThreadPool& backgroundPool()
@@ -17,4 +18,11 @@ QThreadPool& backgroundPool()
 QFuture<QString> runInBackground(std::function<QString()> work)
 {
     return QtConcurrent::run(&backgroundPool(), std::move(work));
+}
+
+void finishBackgroundWork(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    backgroundPool().waitForDone(int(deadline.remainingTime()));
+    QThreadPool::globalInstance()->waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
 }

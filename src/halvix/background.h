@@ -14,6 +14,11 @@ QThreadPool& backgroundPool();
 // caller logs on its own thread once the future completes.
 QFuture<QString> runInBackground(std::function<QString()> work);
 
+// Gives the workers still running up to `ms` to finish. Called once the event loop has ended:
+// a worker still inside the core while the program's and the core's static state is torn
+// down would read freed memory.
+void finishBackgroundWork(int ms);
+
 // Waits for `future` on the UI thread while that thread keeps handling events (the bridge's
 // results are delivered there), then gives its result.
 template <class T>
