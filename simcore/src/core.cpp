@@ -28,6 +28,7 @@ void Core::setup(const std::string& logDir, const std::string& dataDir, const st
     for (int i = 0; i < 5; ++i)
         m_ports[i] = ports[i];
     m_posting = posting;
+    ++m_setups;
     std::error_code ec;
     fs::create_directories(fs::path(m_dataDir) / "simcore", ec);
     m_settings = Json::object();
@@ -60,7 +61,21 @@ void Core::post(Port port, const std::string& json)
 
 void Core::postLater(int lane, std::chrono::milliseconds delay, Port port, std::string json)
 {
-    m_scheduler.schedule(lane, delay, [this, port, json = std::move(json)] { post(port, json); });
+    m_scheduler.schedule(lane, delay, [this, setup = setupCount(), port, json = std::move(json)] {
+        postUnderSetup(setup, port, json);
+    });
+}
+
+std::uint64_t Core::setupCount()
+{
+    std::lock_guard lock(mutex);
+    return m_setups;
+}
+
+void Core::postUnderSetup(std::uint64_t setup, Port port, const std::string& json)
+{
+    if (setup == setupCount())
+        post(port, json);
 }
 
 Json Core::setting(const std::string& key, Json fallback)

@@ -32,6 +32,10 @@ public:
     // Posts one message to a port now (from the calling thread) or later from a lane.
     void post(Port port, const std::string& json);
     void postLater(int lane, std::chrono::milliseconds delay, Port port, std::string json);
+    // Counts the set-ups. A message scheduled under one set-up is dropped after the next: it
+    // was meant for the program that set the core up then, not for the one listening now.
+    std::uint64_t setupCount();
+    void postUnderSetup(std::uint64_t setup, Port port, const std::string& json);
     Scheduler& scheduler() { return m_scheduler; }
 
     // Saved settings ("smartRouting", "blockAds", ...); saved to disk on every change.
@@ -58,6 +62,7 @@ private:
     std::string m_locale = "en_US";
     int64_t m_ports[5] = {0, 0, 0, 0, 0};
     HalvixPostingInterface* m_posting = nullptr;
+    std::uint64_t m_setups = 0;
     Json m_settings = Json::object();
     // Last: its threads stop before the rest of the state goes away.
     Scheduler m_scheduler{2};

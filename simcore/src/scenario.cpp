@@ -101,10 +101,10 @@ void schedulePosts(const Json& posts)
         const int repeat = std::max(1, p.value("repeat", 1));
         const int lane = p.value("lane", 0);
         const Json message = p.value("message", Json(nullptr));
-        core.scheduler().schedule(lane, after, [port, repeat, message] {
+        core.scheduler().schedule(lane, after, [setup = core.setupCount(), port, repeat, message] {
             for (int n = 0; n < repeat; ++n)
-                Core::instance().post(port, message.is_string() ? filled(message.get<std::string>(), n)
-                                                                : message.dump());
+                Core::instance().postUnderSetup(setup, port, message.is_string() ? filled(message.get<std::string>(), n)
+                                                                                 : message.dump());
         });
     }
 }
