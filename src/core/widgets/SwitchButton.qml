@@ -6,9 +6,10 @@ import Halvix
 // included), Space or Enter, and the screen reader's press or toggle ask for the opposite
 // value; dragging the knob to the other half asks for that half's value. The caller sets
 // `value`.
-// A switch underneath, so that screen readers meet it as a check box from the start; it is
-// not checkable, as the caller owns the value.
-T.Switch {
+// A checkable check box underneath: Qt 6.4 Controls replace a role set in QML with their own
+// when a screen reader connects, and only a checkable button reports "check box". Its own
+// toggle never moves the state (`nextCheckState`), as the caller owns the value.
+T.CheckBox {
     id: root
 
     property bool value: false
@@ -16,7 +17,9 @@ T.Switch {
     property color activeColor: Theme.scheme.switchActive
 
     objectName: "switchButton"
-    checkable: false
+    checkable: true
+    checked: value
+    nextCheckState: function() { return root.checkState }
     indicator: null
     enabled: typeof whenChanged === "function"
     hoverEnabled: true

@@ -9,6 +9,7 @@ Item {
     Component { id: tileComponent; AppTile { width: 358; label: "Row" } }
     Component { id: subtitleText; AppText { text: "details" } }
     Component { id: statusComponent; VPNStatusIndicator {} }
+    Component { id: wideText; AppText { width: 300 } }
     Component { id: radioList; RadioListView { width: 358; items: ["a", "b", "c"] } }
 
     TestCase {
@@ -50,6 +51,22 @@ Item {
             compare(tile.Accessible.role, Accessible.Button)
             tile.whenPressed = function() {}
             compare(tile.Accessible.role, Accessible.Button)
+        }
+
+        // A text starts where the layout starts, whatever script it is written in: a Latin
+        // server name in a right-to-left layout sits on the right, next to its flag.
+        function test_textFollowsTheLayoutDirection_data() {
+            return [
+                { tag: "latin, left-to-right", text: "Austria - Vienna", mirrored: false, align: Text.AlignLeft },
+                { tag: "latin, right-to-left", text: "Austria - Vienna", mirrored: true, align: Text.AlignRight },
+                { tag: "persian, right-to-left", text: "\u0645\u06a9\u0627\u0646", mirrored: true, align: Text.AlignRight },
+                { tag: "persian, left-to-right", text: "\u0645\u06a9\u0627\u0646", mirrored: false, align: Text.AlignLeft },
+            ]
+        }
+        function test_textFollowsTheLayoutDirection(data) {
+            const label = createTemporaryObject(wideText, parent, { text: data.text })
+            label.LayoutMirroring.enabled = data.mirrored
+            compare(label.effectiveHorizontalAlignment, data.align)
         }
 
         function test_statusImage_data() {

@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QtTest>
+#include <dlfcn.h>
 
 namespace {
 // One control inside a counter: every action it runs adds one to `hits`.
@@ -209,6 +210,44 @@ private slots:
         QVERIFY(actions);
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(pops.size(), 1);
+    }
+
+    // A screen reader that connects while the window is up makes every control set its own
+    // role again; a switch must still be met as a check box that says whether it is on.
+    void switchStaysACheckBoxWhenAScreenReaderConnects_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void switchStaysACheckBoxWhenAScreenReaderConnects()
+    {
+        QFETCH(bool, on);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build("SwitchButton { objectName: \"control\"; text: \"Block ads\"; value: host.live;"
+                                 " whenChanged: function(v) { host.hit() } }");
+        QVERIFY(host);
+        host->setProperty("live", on);
+        QQuickItem* item = host->findChild<QQuickItem*>("control");
+        // What Qt runs on every control when a screen reader connects; it is not reachable
+        // through the meta-object, and offscreen has no screen reader to connect.
+        using ActiveChanged = void (*)(QQuickItem*, bool);
+        void* templates = dlopen("libQt6QuickTemplates2.so.6", RTLD_NOW | RTLD_NOLOAD);
+        const auto activeChanged = reinterpret_cast<ActiveChanged>(
+            templates ? dlsym(templates, "_ZN20QQuickAbstractButton26accessibilityActiveChangedEb") : nullptr);
+        if (!activeChanged)
+            QSKIP("this Qt build does not export the controls' accessibility hook");
+        activeChanged(item, true);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(bool(iface->state().checked), on);
+        // Its own toggle never moves the state: only the caller's value does.
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(host->property("hits").toInt(), 1);
+        QCOMPARE(item->property("checked").toBool(), on);
+        host->setProperty("live", !on);
+        QCOMPARE(bool(iface->state().checked), !on);
     }
 
     void statusTileTellsItsValue()
