@@ -273,9 +273,16 @@ int main(int argc, char** argv)
     std::printf("%d reconnects, %d ms apart\n", o.cycles, o.intervalMs);
     std::printf("program:     %s", program.constData());
     std::printf("bare window: %s", bare.constData());
-    std::printf("RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (target: ~0)\n",
+    std::printf("RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f\n",
                 field(program, "rss_slope_kb_per_100="), field(bare, "rss_slope_kb_per_100="),
                 field(program, "rss_slope_kb_per_100=") - field(bare, "rss_slope_kb_per_100="));
+    // File-backed pages (the libraries' code and data) come and go as the machine needs memory:
+    // on a shared machine they fall over a long run on both sides. The anonymous share is the
+    // process's own memory.
+    std::printf("anonymous RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f "
+                "(target: ~0)\n",
+                field(program, "anon_slope="), field(bare, "anon_slope="),
+                field(program, "anon_slope=") - field(bare, "anon_slope="));
     // The resident size moves in whole pages and with malloc's free lists; the bytes in use
     // tell live objects that pile up from memory the allocator merely keeps.
     std::printf("heap in use: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (target: ~0)\n",
