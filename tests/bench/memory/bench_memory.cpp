@@ -17,6 +17,7 @@
 #include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
 #include "bench_notification_server.h"
+#include "features/system_tray/system_tray_notifier.h"
 #include "features/vpn/vpn_notifier.h"
 #include "halvix_app/startup.h"
 #include "support/status_notifier_desktop.h"
@@ -97,6 +98,14 @@ double slope(const std::vector<Sample>& samples, long Sample::*field)
     }
     const double d = n * sxx - sx * sx;
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+qsizetype menuRows(const QList<TrayMenuItem>& items)
+{
+    qsizetype rows = items.size();
+    for (const TrayMenuItem& item : items)
+        rows += menuRows(item.subMenu);
+    return rows;
 }
 
 void waitMs(int ms)
@@ -186,7 +195,14 @@ int runOne(const Options& o, int argc, char** argv)
         }
         window.show();
         auto* vpn = StateContainer::instance().read<VpnNotifier>();
-        std::printf("tray=%s ", tray ? "present" : "ABSENT");
+        // The catalogue comes with the core's first app event; the rows say it reached the tray.
+        QElapsedTimer waited;
+        waited.start();
+        auto* trayHolder = StateContainer::instance().read<SystemTrayNotifier>();
+        while (tray && menuRows(trayHolder->installedMenu()) < 30 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        std::printf("tray=%s tray_rows=%lld ", tray ? "present" : "ABSENT",
+                    static_cast<long long>(menuRows(trayHolder->installedMenu())));
         for (int i = 0; i < o.cycles; ++i) {
             vpn->startVPN(true);
             waitForStatus(vpn, VPNStatus::connected);
