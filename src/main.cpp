@@ -7,14 +7,11 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(HalvixPlugin)
 
 int main(int argc, char* argv[])
 {
-    // The web view needs its context shared before the application object exists.
-    QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("halvix"));
     QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <thread>
 
 namespace sim::scenario {
@@ -14,10 +16,40 @@ namespace {
 std::mutex g_mutex;
 std::string g_path;
 std::filesystem::file_time_type g_stamp;
-Json g_script = Json::object();
+std::shared_ptr<const Json> g_script = std::make_shared<const Json>(Json::object());
+
+// Scripts read before, by path: a test that switches between a few scenario files does not
+// have every call read and parse its file again, which a core answering from memory never
+// does. A file that changed is read again.
+struct Read {
+    std::filesystem::file_time_type stamp;
+    std::shared_ptr<const Json> script;
+};
+std::map<std::string, Read> g_read;
+constexpr std::size_t kKeptScripts = 4;
+
+std::shared_ptr<const Json> readScript(const std::string& path, std::filesystem::file_time_type stamp)
+{
+    if (const auto kept = g_read.find(path); kept != g_read.end() && kept->second.stamp == stamp)
+        return kept->second.script;
+    Json parsed = Json::object();
+    if (!path.empty()) {
+        std::ifstream in(path);
+        Json read = Json::parse(in, nullptr, false);
+        if (read.is_object())
+            parsed = std::move(read);
+    }
+    auto script = std::make_shared<const Json>(std::move(parsed));
+    if (!path.empty()) {
+        if (g_read.size() >= kKeptScripts && !g_read.contains(path))
+            g_read.clear();
+        g_read[path] = Read{stamp, script};
+    }
+    return script;
+}
 
 // The current script; empty when there is none or it does not parse.
-Json current()
+std::shared_ptr<const Json> current()
 {
     const char* env = std::getenv("HALVIX_SIM_SCENARIO");
     const std::string path = env ? env : "";
@@ -27,15 +59,9 @@ Json current()
     if (path != g_path || stamp != g_stamp) {
         g_path = path;
         g_stamp = stamp;
-        g_script = Json::object();
-        if (!path.empty()) {
-            std::ifstream in(path);
-            Json parsed = Json::parse(in, nullptr, false);
-            if (parsed.is_object())
-                g_script = std::move(parsed);
-        }
-        const auto delay = g_script.find("tunnelDelayMs");
-        tunnel::setDelayOverrideMs(delay != g_script.end() && delay->is_number_integer() ? delay->get<int>() : -1);
+        g_script = readScript(path, stamp);
+        const auto delay = g_script->find("tunnelDelayMs");
+        tunnel::setDelayOverrideMs(delay != g_script->end() && delay->is_number_integer() ? delay->get<int>() : -1);
     }
     return g_script;
 }
@@ -86,7 +112,8 @@ void schedulePosts(const Json& posts)
 
 std::optional<std::string> apply(const char* name)
 {
-    const Json script = current();
+    const std::shared_ptr<const Json> held = current();
+    const Json& script = *held;
     const auto functions = script.find("functions");
     if (functions == script.end() || !functions->is_object())
         return std::nullopt;

@@ -18,6 +18,7 @@
 #include <QMetaMethod>
 #include <QTimer>
 #include <QtConcurrent>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -497,8 +498,9 @@ QFuture<Result<AvailableServers>> HalvixFFIService::getHalvixAvailableServers()
         CatalogueAnswer read;
         try {
             HalvixBindings lib = HalvixBindings::open(false);
-            const QString answer = copyAnswer(lib.bind<HalvixTextFn0>("getAvailableServers")());
-            read = readCatalogueAnswer(answer);
+            // Read from the core's own bytes: they are not copied into a text first.
+            const char* answer = lib.bind<HalvixTextFn0>("getAvailableServers")();
+            read = readCatalogueAnswer(answer ? QByteArrayView(answer, qsizetype(std::strlen(answer))) : QByteArrayView());
         } catch (...) {
             read.failure = std::current_exception();
         }

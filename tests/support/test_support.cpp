@@ -4,8 +4,12 @@
 #include "core/common/state_container.h"
 #include "core/services/logging/logger.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(HalvixPlugin)
@@ -44,4 +48,19 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+std::unique_ptr<QObject> loadPage(QQmlEngine& engine, const QUrl& url, const QVariantMap& properties, QSizeF size)
+{
+    QQmlComponent component(&engine, url);
+    if (!component.isReady()) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    std::unique_ptr<QObject> page(component.createWithInitialProperties(properties));
+    if (auto* item = qobject_cast<QQuickItem*>(page.get()))
+        item->setSize(size);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    return page;
 }

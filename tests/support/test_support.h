@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <memory>
 
+class QObject;
+class QQmlEngine;
 class QQuickItem;
+class QUrl;
 
 // Gives a test its own HOME and XDG directories so it never touches the developer's data,
 // and clears the process-wide registry and state between tests.
@@ -27,3 +32,9 @@ QString readTextFile(const QString& path);
 // The item of that name under `root` in the visual tree (delegates of repeaters are not
 // object children, so findChild misses them); `root` itself when it has the name.
 QQuickItem* findItem(QQuickItem* root, const QString& name);
+
+// A page built from `url` with `properties`, sized like the window and given a few turns of
+// the event loop to settle; nullptr (with the component's errors as a warning) when the page
+// does not load.
+std::unique_ptr<QObject> loadPage(QQmlEngine& engine, const QUrl& url, const QVariantMap& properties = {},
+                                  QSizeF size = QSizeF(390, 800));

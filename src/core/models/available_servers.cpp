@@ -125,27 +125,3 @@ void fillProtocols(AvailableServers& servers)
         l.protocol = it != typeByTag.cend() ? it.value() : l.tag.section(QLatin1Char('-'), 0, 0);
     }
 }
-
-CatalogueAnswer readCatalogueAnswer(const QString& answer)
-{
-    CatalogueAnswer read;
-    try {
-        const Json json = JsonRead::parse(answer);
-        if (json.is_object()) {
-            if (const auto error = json.find("error"); error != json.end()) {
-                // A value that is not a text reads as compact JSON with its keys sorted, the
-                // form the result check gives every other call.
-                read.apiError = error->is_string()
-                    ? QString::fromStdString(error->get<std::string>())
-                    : QString::fromStdString(nlohmann::json::parse(error->dump()).dump());
-                return read;
-            }
-        }
-        AvailableServers servers = AvailableServers::fromJson(json);
-        fillProtocols(servers);
-        read.servers = std::move(servers);
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
-    return read;
-}

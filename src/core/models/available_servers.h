@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -51,9 +53,14 @@ struct Halvix {
     const Location_* location(const QString& tag) const;
 };
 
+struct CatalogueArrangement;
+
 // The server catalogue.
 struct AvailableServers {
     Halvix halvix;
+    // The locations arranged for display (location_grouping.h), when already made: the
+    // catalogue's reader makes them on its worker. Not part of the JSON.
+    std::shared_ptr<const CatalogueArrangement> arrangement;
 
     static AvailableServers fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
@@ -64,7 +71,8 @@ struct AvailableServers {
 void fillProtocols(AvailableServers& servers);
 
 // The core's answer to the catalogue call, read once, on the worker that made the call, so
-// that the UI thread receives the typed catalogue and never parses the text itself.
+// that the UI thread receives the typed catalogue, its locations already arranged, and never
+// parses the text itself.
 struct CatalogueAnswer {
     // The catalogue with its protocols filled, when the answer is one.
     std::optional<AvailableServers> servers;
@@ -75,7 +83,9 @@ struct CatalogueAnswer {
     std::exception_ptr failure;
 };
 
-// Reads the answer without logging or touching program state; safe on any thread.
-CatalogueAnswer readCatalogueAnswer(const QString& answer);
+// Reads the answer (UTF-8, as the core gives it) in one pass, straight into the typed record,
+// without logging or touching program state; safe on any thread. Reads what
+// AvailableServers::fromJson reads from the decoded text, and fails where it fails.
+CatalogueAnswer readCatalogueAnswer(QByteArrayView utf8);
 
 Q_DECLARE_METATYPE(AvailableServers)

@@ -1,10 +1,8 @@
 #include "core/utils/url_launcher.h"
 
-#include <QCoreApplication>
+#include "core/utils/web_view_window_service.h"
+
 #include <QDesktopServices>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <stdexcept>
 
 namespace {
@@ -12,16 +10,6 @@ std::shared_ptr<UrlLauncher>& current()
 {
     static std::shared_ptr<UrlLauncher> launcher;
     return launcher;
-}
-
-QQmlEngine& webViewEngine()
-{
-    static QQmlEngine* engine = [] {
-        auto* e = new QQmlEngine(QCoreApplication::instance());
-        e->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        return e;
-    }();
-    return *engine;
 }
 } // namespace
 
@@ -34,15 +22,9 @@ bool DesktopUrlLauncher::launch(const QUrl& url) { return QDesktopServices::open
 
 void DesktopUrlLauncher::openWebView(const QUrl& url)
 {
-    QQmlComponent component(&webViewEngine(), QUrl(QStringLiteral("qrc:/qt/qml/Halvix/core/utils/WebViewWindow.qml")));
-    QObject* window = component.createWithInitialProperties({{QStringLiteral("url"), url}});
-    if (!window)
-        throw std::runtime_error(("Cannot create a web view: " + component.errorString()).toStdString());
-    // The window deletes itself when closed.
-    QObject::connect(qobject_cast<QQuickWindow*>(window), &QWindow::visibleChanged, window, [window](bool visible) {
-        if (!visible)
-            window->deleteLater();
-    });
+    // The window lives on its own; nothing here waits for what it shows.
+    if (!webViewWindows().open(url))
+        throw std::runtime_error(("Cannot open a web view on " + url.toDisplayString()).toStdString());
 }
 
 UrlLauncher& urlLauncher()

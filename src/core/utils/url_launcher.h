@@ -15,7 +15,8 @@ public:
     virtual void openWebView(const QUrl& url) = 0;
 };
 
-// The desktop: QDesktopServices for the default handler, a QtWebEngine window for web views.
+// The desktop: QDesktopServices for the default handler, the program's web-view windows
+// (webViewWindows()) for web views.
 class DesktopUrlLauncher : public UrlLauncher {
 public:
     bool canLaunch(const QUrl& url) const override;

@@ -15,6 +15,9 @@ public:
 signals:
     // The window moved to this address (a redirect included).
     void navigated(const QUrl& url);
+    // The window could not be shown or was lost with the process that showed it; `closed`
+    // follows. The service has told the user already.
+    void failed(const QString& reason);
     void closed();
 };
 
@@ -28,7 +31,8 @@ public:
     virtual WebViewWindow* open(const QUrl& url) = 0;
 };
 
-// The service the program uses: in-process Qt WebEngine windows unless replaced.
+// The service the program uses: windows of the web-view process beside the program's
+// executable, unless replaced.
 WebViewWindowService& webViewWindows();
 // Replaces the service; nullptr restores the default. For tests.
 void setWebViewWindowService(std::shared_ptr<WebViewWindowService> service);

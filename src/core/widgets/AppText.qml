@@ -12,4 +12,8 @@ Text {
     color: Theme.colors.textPrimary
     wrapMode: Text.Wrap
     elide: Text.ElideNone
+    // Qt 6.4 leaves a Text out of the accessible tree unless asked: a screen reader must be
+    // able to read what a page or a dialog says, not only its buttons.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

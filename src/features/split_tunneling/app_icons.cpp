@@ -2,6 +2,9 @@
 
 #include "core/common/state_container.h"
 #include "core/models/entity/app_data.h"
+#include "core/services/local_storage/local_storage_service.h"
+#include "core/services/logging/logger.h"
+#include "features/split_tunneling/local_storage_notifier.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -30,7 +33,28 @@ QImage decode(QImageReader& reader, QSize size)
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 } // namespace
 
-AppIconKey AppIconKey::of(const AppData& app) { return {app.bundleId, app.iconPath, app.appPath, app.iconBytes}; }
+AppIconKey AppIconKey::of(const AppData& app)
+{
+    return {app.bundleId, app.iconPath, app.appPath, app.iconBytes, app.iconInStore && !app.iconBytes ? app.id : 0};
+}
+
+AppIconCache::AppIconCache()
+    : AppIconCache([](int64_t row) -> std::optional<QByteArray> {
+          const std::shared_ptr<LocalStorageService> store = StateContainer::instance().read<LocalStorageNotifier>()->storage();
+          if (!store)
+              return std::nullopt;
+          try {
+              return store->getAppIcon(row);
+          } catch (const std::exception& e) {
+              // The row draws the generic icon.
+              appLogger().error(QStringLiteral("Could not read a stored app icon"), QString::fromUtf8(e.what()));
+              return std::nullopt;
+          }
+      })
+{
+}
+
+AppIconCache::AppIconCache(StoredIconReader readStored) : m_readStored(std::move(readStored)) {}
 
 std::optional<QByteArray> AppIconCache::get(const QString& id) const
 {
@@ -54,6 +78,11 @@ std::optional<QByteArray> appIconBytes(AppIconCache& cache, const AppIconKey& ke
         cache.put(key.bundleId, *key.iconBytes);
         return key.iconBytes;
     }
+    if (key.storedIconRow != 0)
+        if (std::optional<QByteArray> stored = cache.readStored(key.storedIconRow); stored && !stored->isEmpty()) {
+            cache.put(key.bundleId, *stored);
+            return stored;
+        }
     return std::nullopt;
 }
 

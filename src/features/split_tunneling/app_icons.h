@@ -5,17 +5,20 @@
 #include <QObject>
 #include <QQuickImageProvider>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 struct AppData;
 
 // The key of one application's icon: equal keys have the same id and paths; the bytes the
-// core sent take no part in equality.
+// core sent, and the store row that holds them, take no part in equality.
 struct AppIconKey {
     QString bundleId;
     QString iconPath;
     QString appPath;
     std::optional<QByteArray> iconBytes;
+    int64_t storedIconRow = 0; // the store row whose icon was not read with the app; 0: none
 
     static AppIconKey of(const AppData& app);
     bool operator==(const AppIconKey& o) const
@@ -28,20 +31,28 @@ struct AppIconKey {
 class AppIconCache : public QObject {
     Q_OBJECT
 public:
-    AppIconCache() = default;
+    // Reads the icon kept in a store row; none when there is none.
+    using StoredIconReader = std::function<std::optional<QByteArray>(int64_t row)>;
+
+    // Reads stored icons from the program's store.
+    AppIconCache();
+    explicit AppIconCache(StoredIconReader readStored);
 
     std::optional<QByteArray> get(const QString& id) const;
     void put(const QString& id, const QByteArray& bytes);
+    std::optional<QByteArray> readStored(int64_t row) const { return m_readStored ? m_readStored(row) : std::nullopt; }
 
 signals:
     void changed();
 
 private:
+    StoredIconReader m_readStored;
     QHash<QString, QByteArray> m_icons;
 };
 
-// The icon bytes of one application: cached ones first, else the key's own bytes (cached
-// for the next key of the same application); none for an app without id or bytes.
+// The icon bytes of one application: cached ones first, else the key's own bytes, else
+// those of its store row (either cached for the next key of the same application); none for
+// an app without id or bytes.
 std::optional<QByteArray> appIconBytes(AppIconCache& cache, const AppIconKey& key);
 
 namespace AppIcons {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
@@ -111,12 +112,13 @@ QIcon QtTrayIcon::rowIcon(const QString& assetPath)
 
 void QtTrayIcon::fill(QMenu* menu, const QList<TrayMenuItem>& items)
 {
-    for (const TrayMenuItem& item : items)
-        addItem(menu, item);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        addItem(menu, items, i);
 }
 
-QMenu* QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
+QMenu* QtTrayIcon::addItem(QMenu* menu, const QList<TrayMenuItem>& rows, qsizetype index)
 {
+    const TrayMenuItem& item = rows[index];
     if (item.kind == TrayMenuItem::Kind::separator) {
         menu->addSeparator();
         return nullptr;
@@ -143,12 +145,14 @@ QMenu* QtTrayIcon::addItem(QMenu* menu, const TrayMenuItem& item)
         if (const QIcon image = rowIcon(item.iconPath); !image.isNull())
             action->setIcon(image);
     }
-    connect(action, &QAction::triggered, this, [this, action, item] {
+    // The click finds its row in the shared list: thousands of rows are not copied one by one.
+    connect(action, &QAction::triggered, this, [this, action, rows, index] {
+        const TrayMenuItem& chosen = rows[index];
         // A check mark shows the state, not the click: the state's change, if any,
         // comes back through a rebuilt menu.
-        if (item.kind == TrayMenuItem::Kind::checkBox)
-            action->setChecked(item.checked);
-        emit itemChosen(item);
+        if (chosen.kind == TrayMenuItem::Kind::checkBox)
+            action->setChecked(chosen.checked);
+        emit itemChosen(chosen);
     });
     return nullptr;
 }
@@ -211,7 +215,7 @@ void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items)
             m_pending->anchor = place;
             continue;
         }
-        if (QMenu* sub = addItem(menu, item))
+        if (QMenu* sub = addItem(menu, items, qsizetype(&item - items.constData())))
             m_subMenus.insert(item.key, {sub, item.subMenu});
     }
     tray->setContextMenu(menu);
@@ -224,9 +228,15 @@ void QtTrayIcon::fillSlice()
     if (!m_pending || !m_menu)
         return;
     PendingSubMenu& p = *m_pending;
+    // Rows until the slice's time is used up, so that no frame waits long for the menu.
+    QElapsedTimer spent;
+    spent.start();
     const qsizetype end = std::min(p.next + kSliceRows, p.item.subMenu.size());
-    for (; p.next < end; ++p.next)
-        addItem(p.menu, p.item.subMenu[p.next]);
+    while (p.next < end) {
+        addItem(p.menu, p.item.subMenu, p.next++);
+        if (p.next % 16 == 0 && spent.nsecsElapsed() >= kSliceBudget.count())
+            break;
+    }
     if (p.next < p.item.subMenu.size()) {
         m_sliceTimer.start();
         return;
@@ -242,18 +252,31 @@ void QtTrayIcon::fillSlice()
     m_menu->removeAction(anchor);
     const auto shown = m_subMenus.find(p.item.key);
     if (shown != m_subMenus.end() && shown->menu->menuAction() == anchor)
-        delete shown->menu;
+        retire(shown->menu);
     else
         delete anchor;
     m_subMenus.insert(p.item.key, {sub, p.item.subMenu});
     m_pending.reset();
 }
 
+void QtTrayIcon::retire(QMenu* sub)
+{
+    // Deleting a sub-menu of thousands of rows takes a while: it goes once the frames that
+    // show the new menu are out, nameless meanwhile so that nothing finds it.
+    sub->setObjectName(QString());
+    sub->menuAction()->setObjectName(QString());
+    if (sub->actions().size() < kSlicedFrom) {
+        delete sub;
+        return;
+    }
+    QTimer::singleShot(kRetireAfter, sub, [sub] { delete sub; });
+}
+
 void QtTrayIcon::dropPending()
 {
     m_sliceTimer.stop();
     if (m_pending)
-        delete m_pending->menu;
+        retire(m_pending->menu);
     m_pending.reset();
 }
 
@@ -268,7 +291,7 @@ void QtTrayIcon::clearRows(QMenu* menu, const QSet<QMenu*>& kept)
         menu->removeAction(action);
         if (QMenu* sub = action->menu()) {
             if (!kept.contains(sub) && sub->parent() == menu)
-                delete sub;
+                retire(sub);
         } else if (action->parent() == menu) {
             delete action;
         }

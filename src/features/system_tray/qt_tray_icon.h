@@ -3,6 +3,7 @@
 #include "features/system_tray/tray_icon.h"
 
 #include <QHash>
+#include <chrono>
 #include <QSet>
 #include <QTimer>
 #include <optional>
@@ -37,8 +38,8 @@ public:
 
 private:
     void fill(QMenu* menu, const QList<TrayMenuItem>& items);
-    // Adds one row; gives the sub-menu it made, if it is one.
-    QMenu* addItem(QMenu* menu, const TrayMenuItem& item);
+    // Adds the row at `index`; gives the sub-menu it made, if it is one.
+    QMenu* addItem(QMenu* menu, const QList<TrayMenuItem>& rows, qsizetype index);
     // Takes every row out of the menu and deletes it, except the sub-menus in `kept`.
     void clearRows(QMenu* menu, const QSet<QMenu*>& kept);
     // The image of a menu row, read once per file; null when there is no such file.
@@ -47,6 +48,8 @@ private:
     void fillSlice();
     // Gives up the sub-menu being built.
     void dropPending();
+    // Deletes a sub-menu taken out of the menu: a large one a little later.
+    void retire(QMenu* sub);
     QSystemTrayIcon* icon() const;
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
@@ -66,6 +69,9 @@ private:
     // screen without waiting for thousands of menu rows.
     static constexpr qsizetype kSlicedFrom = 1000;
     static constexpr qsizetype kSliceRows = 250;
+    // A slice stops early once it has taken this long.
+    static constexpr std::chrono::nanoseconds kSliceBudget = std::chrono::milliseconds(2);
+    static constexpr std::chrono::milliseconds kRetireAfter{100};
     struct PendingSubMenu {
         TrayMenuItem item;
         QMenu* menu = nullptr;

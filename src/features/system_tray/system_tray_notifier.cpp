@@ -22,6 +22,8 @@ SystemTrayNotifier::SystemTrayNotifier(std::unique_ptr<TrayServices> services, s
     , m_vpn(vpn)
     , m_window(window)
 {
+    m_updateTimer.setSingleShot(true);
+    connect(&m_updateTimer, &QTimer::timeout, this, &SystemTrayNotifier::updateTrayMenu);
     m_state.status = m_vpn->status();
     connect(m_vpn, &VpnNotifier::statusChanged, this, &SystemTrayNotifier::setStatus);
     // Seeds the routing mode and the selection; the catalogue arrives with its first change.
@@ -64,8 +66,20 @@ void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
     locations = TrayMenu::numberRepeatedCities(locations);
     TrayMenu::sortTrayLocations(locations);
-    m_state.locations = std::move(locations);
-    m_locationsChanged = true;
+    setArrangedCatalogue(std::move(locations));
+}
+
+void SystemTrayNotifier::setArrangedCatalogue(QList<TrayLocation> locations)
+{
+    // The same catalogue fetched again keeps the location rows it already has.
+    if (locations != m_state.locations) {
+        m_state.locations = std::move(locations);
+        m_locationsChanged = true;
+        // The window shows the new catalogue first: the menu's thousands of rows are made
+        // after its next frame, not before it.
+        scheduleUpdate(kCatalogueUpdateDelay);
+        return;
+    }
     scheduleUpdate();
 }
 
@@ -84,17 +98,15 @@ void SystemTrayNotifier::setRoutingMode(RoutingMode mode)
     scheduleUpdate();
 }
 
-void SystemTrayNotifier::scheduleUpdate()
+void SystemTrayNotifier::scheduleUpdate(std::chrono::milliseconds delay)
 {
     // Changes that arrive together (a burst of status messages, a new catalogue with a new
-    // selection) give one rebuild with the latest state, after the events at hand.
-    if (m_building || m_updatePending)
+    // selection) give one rebuild with the latest state, after the events at hand; a sooner
+    // request brings a later one forward.
+    if (m_building)
         return;
-    m_updatePending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_updatePending = false;
-        updateTrayMenu();
-    }, Qt::QueuedConnection);
+    if (!m_updateTimer.isActive() || m_updateTimer.remainingTimeAsDuration() > delay)
+        m_updateTimer.start(delay);
 }
 
 void SystemTrayNotifier::switchOff(const QString& warning)
@@ -127,6 +139,8 @@ void SystemTrayNotifier::updateTrayMenu()
 {
     if (!m_available || m_building)
         return;
+    // This rebuild serves any that was waiting.
+    m_updateTimer.stop();
     if (m_locationsChanged) {
         m_locationItems =
             TrayMenu::locationItems(m_state, [this](const QString& code) { return m_services->flagPath(code); });

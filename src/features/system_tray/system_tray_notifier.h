@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QQmlEngine>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -26,6 +27,8 @@ class SystemTrayNotifier : public QObject {
 public:
     // The longest quitting waits for the core to stop the tunnel.
     static constexpr std::chrono::milliseconds kStopTimeout{5000};
+    // How long a new catalogue's rows wait, so that the window's next frame comes first.
+    static constexpr std::chrono::milliseconds kCatalogueUpdateDelay{20};
 
     // For tests: the given parts (the holders must outlive this one).
     SystemTrayNotifier(std::unique_ptr<TrayServices> services, std::unique_ptr<TrayIcon> icon, VpnNotifier* vpn,
@@ -52,7 +55,10 @@ public:
 
     // Changes the tray mirrors; each leads to a rebuild of the menu (the routing mode only
     // when it differs), changes made together to one.
+    // The catalogue in the core's order: numbers repeated cities and sorts it first.
     void setCatalogue(QList<TrayLocation> locations);
+    // The catalogue already numbered and in the tray's order (CatalogueArrangement).
+    void setArrangedCatalogue(QList<TrayLocation> locations);
     void setSelection(std::optional<TraySelection> selection);
     void setRoutingMode(RoutingMode mode);
 
@@ -67,7 +73,7 @@ private:
     SystemTrayNotifier();
 
     void setStatus();
-    void scheduleUpdate();
+    void scheduleUpdate(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void switchOff(const QString& warning);
     template <class Step>
     bool tryTray(const QString& platformWarning, Step step);
@@ -84,6 +90,6 @@ private:
     bool m_available = true;
     bool m_building = true;
     bool m_quitting = false;
-    bool m_updatePending = false;
+    QTimer m_updateTimer;
     std::chrono::milliseconds m_stopTimeout = kStopTimeout;
 };

@@ -2,7 +2,7 @@
 
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 
 #include <QHash>
 #include <algorithm>

@@ -29,11 +29,14 @@ TraySelection traySelection(const ServerLocationEntity& location)
     return s;
 }
 
-QList<TrayLocation> trayLocations(const std::vector<Location_>& locations)
+// The catalogue's locations in the tray's order, as the catalogue arranged them.
+QList<TrayLocation> trayLocations(const CatalogueArrangement* arranged)
 {
     QList<TrayLocation> list;
-    list.reserve(static_cast<qsizetype>(locations.size()));
-    for (const Location_& l : locations)
+    if (!arranged)
+        return list;
+    list.reserve(static_cast<qsizetype>(arranged->byCountryAndCity.size()));
+    for (const Location_& l : arranged->byCountryAndCity)
         list << TrayLocation{l.country, l.countryCode, l.city, l.tag, l.protocol};
     return list;
 }
@@ -46,7 +49,7 @@ public:
         tray.setSelection(traySelection(selection()->location()));
 
         QObject::connect(servers(), &AvailableServersNotifier::changed, &tray,
-                         [&tray] { tray.setCatalogue(trayLocations(servers()->locations())); });
+                         [&tray] { tray.setArrangedCatalogue(trayLocations(servers()->arrangement().get())); });
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });
         QObject::connect(settings(), &AppSettingNotifier::settingChanged, &tray,

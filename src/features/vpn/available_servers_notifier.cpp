@@ -12,7 +12,7 @@ AvailableServersNotifier::AvailableServersNotifier(std::shared_ptr<LocationServi
         if (!m_value.isLoading())
             return;
         if (result) {
-            setValue(Value::data(*result));
+            setValue(arranged(*result));
         } else {
             logFailure(result.error());
             setValue(Value::failure(kFetchFailed));
@@ -26,9 +26,22 @@ QString AvailableServersNotifier::errorText() const
     return m_value.hasError() ? QStringLiteral("Exception: ") + m_value.error() : QString();
 }
 
-std::vector<Location_> AvailableServersNotifier::locations() const
+const std::vector<Location_>& AvailableServersNotifier::locations() const
 {
-    return m_value.hasValue() ? m_value.value().halvix.locations : std::vector<Location_>{};
+    static const std::vector<Location_> none;
+    return m_value.hasValue() ? m_value.value().halvix.locations : none;
+}
+
+std::shared_ptr<const CatalogueArrangement> AvailableServersNotifier::arrangement() const
+{
+    return m_value.hasValue() ? m_value.value().arrangement : nullptr;
+}
+
+AvailableServersNotifier::Value AvailableServersNotifier::arranged(AvailableServers servers)
+{
+    if (!servers.arrangement)
+        servers.arrangement = std::make_shared<const CatalogueArrangement>(arrangeLocations(servers.halvix.locations));
+    return Value::data(std::move(servers));
 }
 
 QFuture<Result<AvailableServers>> AvailableServersNotifier::fetchAvailableServers()
@@ -40,7 +53,7 @@ QFuture<void> AvailableServersNotifier::forceFetchAvailableServers()
 {
     return fetchAvailableServers().then(this, [this](const Result<AvailableServers>& result) {
         if (result)
-            setValue(Value::data(*result));
+            setValue(arranged(*result));
         else
             logFailure(result.error());
     });

@@ -4,6 +4,7 @@
 #include "core/common/result.h"
 #include "core/common/state_container.h"
 #include "core/models/available_servers.h"
+#include "core/models/location_grouping.h"
 #include "features/vpn/location_services.h"
 
 #include <QFuture>
@@ -34,7 +35,9 @@ public:
     bool hasError() const { return m_value.hasError(); }
     QString errorText() const;
     // The catalogue's locations in the core's order; empty unless loaded.
-    std::vector<Location_> locations() const;
+    const std::vector<Location_>& locations() const;
+    // The locations arranged for display; nullptr unless loaded.
+    std::shared_ptr<const CatalogueArrangement> arrangement() const;
 
     QFuture<Result<AvailableServers>> fetchAvailableServers();
     // Fetches again; a success replaces the state, a failure keeps it.
@@ -48,6 +51,9 @@ private:
     AvailableServersNotifier();
 
     void setValue(Value value);
+    // Data with its locations arranged: a catalogue that did not come through the reader
+    // (which arranges them on its worker) is arranged here.
+    static Value arranged(AvailableServers servers);
     static void logFailure(const Failure& failure);
 
     std::shared_ptr<LocationServices> m_services;

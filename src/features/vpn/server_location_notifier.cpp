@@ -1,7 +1,7 @@
 #include "features/vpn/server_location_notifier.h"
 
 #include "core/services/logging/logger.h"
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 #include "features/vpn/vpn_notifier.h"
 #include "halvix/failures.h"
 

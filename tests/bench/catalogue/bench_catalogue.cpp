@@ -2,10 +2,19 @@
 // 5,000 locations to the next frame of the window, with the tray present and rebuilding its
 // menu. The floor is the same road for an empty catalogue, measured in the same run,
 // interleaved. Target: the 5,000-location road within 20 ms.
+// The frame is timed where it is swapped (the render thread), not when the UI thread next
+// gets round to hearing of it. The simulated core keeps both scenario scripts parsed, so it
+// answers from memory as a core would; what is measured is the program's road.
+// Two scenes: the home screen's case (the tray alone follows the catalogue), and the server
+// selection screen open, whose list is rebuilt too when a new catalogue arrives. Each round
+// asks for the empty catalogue (the floor), the 5000 (replacing the empty one) and the 5000
+// with one city renamed (replacing the first, as a later "config" event would).
 // Run: build/tests/bench/catalogue/bench_catalogue [rounds]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/models/location_grouping.h"
+#include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
 #include "features/system_tray/system_tray_notifier.h"
 #include "features/vpn/available_servers_notifier.h"
@@ -19,10 +28,12 @@
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -34,11 +45,28 @@ import QtQuick
 import Halvix
 
 WindowWrapper {
-    SystemTrayWrapper { Item {} }
+    property alias screenOpen: list.active
+    SystemTrayWrapper {
+        anchors.fill: parent
+        Item {
+            anchors.fill: parent
+            // The selection screen's catalogue list with its own model, as the screen has it.
+            Loader {
+                id: list
+                anchors.fill: parent
+                active: false
+                sourceComponent: Item {
+                    ServerSelectionModel { id: selection }
+                    ServerLocationListView { anchors.fill: parent; selection: selection }
+                }
+            }
+        }
+    }
 }
 )";
 
-std::string catalogueText(int locations)
+// `changed` renames one city: the catalogue a "config" event brings again, slightly changed.
+std::string catalogueText(int locations, bool changed = false)
 {
     Json outbounds = Json::array();
     Json locs = Json::object();
@@ -50,7 +78,7 @@ std::string catalogueText(int locations)
         static const char* codes[] = {"de", "fr", "nl", "us", "gb", "jp", "ca", "se", "ch", "it"};
         locs[tag] = {{"country", "Country " + std::to_string(i % 60)},
                      {"country_code", codes[i % 10]},
-                     {"city", "City " + std::to_string(i % 700)},
+                     {"city", changed && i == locations - 1 ? std::string("Renamed") : "City " + std::to_string(i % 700)},
                      {"latitude", 12.5 + i % 90},
                      {"longitude", -40.25 + i % 180}};
     }
@@ -60,12 +88,12 @@ std::string catalogueText(int locations)
 // A scenario file whose catalogue call answers `locations` locations, padded to `padTo`
 // characters: the simulated core reads its script again whenever the file changes, and both
 // roads should pay the same for that.
-std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0)
+std::unique_ptr<QTemporaryFile> scenarioWith(int locations, std::size_t padTo = 0, bool changed = false)
 {
     auto file = std::make_unique<QTemporaryFile>();
     if (!file->open())
         return nullptr;
-    const std::string answer = catalogueText(locations);
+    const std::string answer = catalogueText(locations, changed);
     const std::string padding(padTo > answer.size() ? padTo - answer.size() : 0, 'x');
     const Json script{{"functions", {{"getAvailableServers", {{"answer", answer}}}}}, {"padding", padding}};
     file->write(QByteArray::fromStdString(script.dump()));
@@ -79,33 +107,71 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds from asking for the catalogue to the window's next frame after it arrived.
-double roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
+struct Road {
+    // From asking to the holder's change (the worker's part and the hop to the UI thread).
+    double arrived = -1;
+    // From asking to the swap of the window's next frame after it arrived.
+    double frame = -1;
+};
+
+// Each road starts from a quiet program, as a catalogue arrives in use: what the previous road
+// left to do after its frame (the tray's menu rows, the selection screen's rows) is done first.
+void settle()
 {
+    QEventLoop idle;
+    QTimer::singleShot(250, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
+Road roadToFrame(AvailableServersNotifier* servers, QQuickWindow& window)
+{
+    settle();
     QElapsedTimer timer;
     QEventLoop loop;
-    double ms = -1;
+    std::atomic<bool> waiting = false;
+    std::atomic<qint64> swappedAt = -1;
+    double arrivedAt = -1;
     QMetaObject::Connection arrived = QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] {
+        arrivedAt = double(timer.nsecsElapsed()) / 1e6;
+        waiting = true;
         // Queued: the holders that follow the catalogue (the tray) have queued their own
         // work already, and the frame comes after it.
         QMetaObject::invokeMethod(&loop, [&] { window.update(); }, Qt::QueuedConnection);
     });
-    QMetaObject::Connection swapped;
-    bool waiting = false;
-    QObject::connect(servers, &AvailableServersNotifier::changed, &loop, [&] { waiting = true; });
-    swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (!waiting)
+    QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (!waiting || swappedAt >= 0)
             return;
-        ms = double(timer.nsecsElapsed()) / 1e6;
-        loop.quit();
-    }, Qt::QueuedConnection);
+        swappedAt = timer.nsecsElapsed();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     timer.start();
     servers->forceFetchAvailableServers();
     loop.exec();
     QObject::disconnect(arrived);
     QObject::disconnect(swapped);
-    return ms;
+    return Road{arrivedAt, double(swappedAt.load()) / 1e6};
+}
+
+// Milliseconds from asking an idle window for a frame to its swap: what the frame alone costs.
+double frameAlone(QQuickWindow& window)
+{
+    settle();
+    QElapsedTimer timer;
+    QEventLoop loop;
+    std::atomic<qint64> swappedAt = -1;
+    QMetaObject::Connection swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (swappedAt >= 0)
+            return;
+        swappedAt = timer.nsecsElapsed();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    timer.start();
+    window.update();
+    loop.exec();
+    QObject::disconnect(swapped);
+    return double(swappedAt.load()) / 1e6;
 }
 
 int trayLocationRows()
@@ -122,6 +188,8 @@ int trayLocationRows()
 int main(int argc, char* argv[])
 {
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    // "home" or "screen" runs one scene only.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     StatusNotifierDesktop desktop;
     const bool prepared = desktop.prepare();
     if (!prepared)
@@ -133,6 +201,7 @@ int main(int argc, char* argv[])
 
     TestEnvironment env;
     auto big = scenarioWith(5000);
+    auto bigChanged = scenarioWith(5000, 0, true);
     auto empty = scenarioWith(0, catalogueText(5000).size());
     qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
     qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
@@ -147,7 +216,10 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installKit(engine);
+    // As the program's root window (a QML Window) does: asynchronous parts are built between
+    // this window's frames.
+    engine.setIncubationController(window.incubationController());
     QQmlComponent component(&engine);
     component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")));
     std::unique_ptr<QObject> scene(component.create());
@@ -155,28 +227,74 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    window.show();
-    auto* servers = StateContainer::instance().read<AvailableServersNotifier>();
-    // Warm up both roads once.
-    roadToFrame(servers, window);
-    qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
-    roadToFrame(servers, window);
-    const int rows = trayLocationRows();
-
-    std::vector<double> full, floor;
-    for (int i = 0; i < rounds; ++i) {
-        qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
-        floor.push_back(roadToFrame(servers, window));
-        qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
-        full.push_back(roadToFrame(servers, window));
+    // In the window, as the root view holds it, so that what the scene shows is drawn.
+    if (auto* item = qobject_cast<QQuickItem*>(scene.get())) {
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
     }
-    const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
-    const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
-    std::printf("tray menu location rows: %d\n", rows);
-    std::printf("catalogue of 5000 to next frame: median %.1f ms (%.1f..%.1f), empty catalogue %.1f ms (%.1f..%.1f), "
-                "extra %.1f ms, ratio %.2f; %d rounds interleaved (target <= 20 ms)\n",
-                median(full), *fmin, *fmax, median(floor), *lmin, *lmax, median(full) - median(floor),
-                median(full) / median(floor), rounds);
+    window.show();
+    // The worker's part alone, for the breakdown: reading the answer (arranging included) and
+    // arranging alone.
+    {
+        const std::string text = catalogueText(5000);
+        std::vector<double> read, arrange;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const CatalogueAnswer answer = readCatalogueAnswer(QByteArrayView(text.data(), qsizetype(text.size())));
+            read.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            const CatalogueArrangement arranged = arrangeLocations(answer.servers->halvix.locations);
+            arrange.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::printf("reading the answer of 5000 (arranging included): median %.1f ms; arranging alone %.1f ms\n",
+                    median(read), median(arrange));
+    }
+
+    auto* servers = StateContainer::instance().read<AvailableServersNotifier>();
+    for (const bool screenOpen : {false, true}) {
+        if ((only == "home" && screenOpen) || (only == "screen" && !screenOpen))
+            continue;
+        scene->setProperty("screenOpen", screenOpen);
+        // Warm up both roads once.
+        qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
+        roadToFrame(servers, window);
+        qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
+        roadToFrame(servers, window);
+        settle();
+        const int rows = trayLocationRows();
+
+        std::vector<double> full, floor, fullArrived, floorArrived, again, bare;
+        for (int i = 0; i < rounds; ++i) {
+            qputenv("HALVIX_SIM_SCENARIO", empty->fileName().toUtf8());
+            const Road f = roadToFrame(servers, window);
+            floor.push_back(f.frame);
+            floorArrived.push_back(f.arrived);
+            qputenv("HALVIX_SIM_SCENARIO", big->fileName().toUtf8());
+            const Road b = roadToFrame(servers, window);
+            full.push_back(b.frame);
+            fullArrived.push_back(b.arrived);
+            qputenv("HALVIX_SIM_SCENARIO", bigChanged->fileName().toUtf8());
+            again.push_back(roadToFrame(servers, window).frame);
+            bare.push_back(frameAlone(window));
+        }
+        const auto [fmin, fmax] = std::minmax_element(full.begin(), full.end());
+        const auto [lmin, lmax] = std::minmax_element(floor.begin(), floor.end());
+        std::printf("%s; tray menu location rows: %d\n",
+                    screenOpen ? "selection screen open" : "home screen (tray only)", rows);
+        std::printf("catalogue of 5000 to next frame: median %.1f ms (%.1f..%.1f), empty catalogue %.1f ms (%.1f..%.1f), "
+                    "extra %.1f ms, ratio %.2f; %d rounds interleaved (target <= 20 ms)\n",
+                    median(full), *fmin, *fmax, median(floor), *lmin, *lmax, median(full) - median(floor),
+                    median(full) / median(floor), rounds);
+        std::printf("  of which to the holder's change (worker and hop): median %.1f ms, empty catalogue %.1f ms\n",
+                    median(fullArrived), median(floorArrived));
+        const auto [bmin, bmax] = std::minmax_element(bare.begin(), bare.end());
+        std::printf("  a frame alone (idle window, update to swap): median %.1f ms (%.1f..%.1f)\n", median(bare), *bmin,
+                    *bmax);
+        const auto [amin, amax] = std::minmax_element(again.begin(), again.end());
+        std::printf("  5000 replacing 5000 (one city renamed): median %.1f ms (%.1f..%.1f), ratio to the empty one %.2f\n",
+                    median(again), *amin, *amax, median(again) / median(floor));
+    }
     qunsetenv("HALVIX_SIM_SCENARIO");
     return 0;
 }

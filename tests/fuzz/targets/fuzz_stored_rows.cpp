@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 
 namespace {
 template <class T>
@@ -15,6 +16,11 @@ void readAs(const uint8_t* data, size_t size)
         const EntityDef* entity = programModel().entity(EntityBinding<T>::entityId);
         const TableReader table(data, size, *entity);
         (void)EntityBinding<T>::read(table);
+        // Lists of apps are read without their icons, which are read later by row.
+        if constexpr (std::is_same_v<T, AppData>) {
+            (void)EntityBinding<AppData>::readWithoutIcon(table);
+            (void)table.peekBytes(EntityBinding<AppData>::iconProperty);
+        }
     } catch (const std::exception&) {
     }
 }

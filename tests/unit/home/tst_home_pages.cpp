@@ -215,9 +215,26 @@ private slots:
         settle();
         auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
         QVERIFY(page);
-        QVERIFY(shown(findItem(page, "wg-par-1")));
-        QVERIFY(shown(findItem(page, "serverSelection.country.DE")));
+        QTRY_VERIFY(shown(findItem(page, "wg-par-1")));
+        QTRY_VERIFY(shown(findItem(page, "serverSelection.country.DE")));
         QVERIFY(!findItem(page, "wg-ber-1")); // collapsed
+        findItem(page, "serverSelection.country.DE")->setProperty("expanded", true);
+        QTRY_VERIFY(shown(findItem(page, "wg-ber-2")));
+        QCOMPARE(findItem(page, "wg-ber-1")->property("label").toString(), QStringLiteral("Berlin - 1"));
+
+        // The same countries again with other places: the rows stay and show the new ones.
+        QQuickItem* germany = findItem(page, "serverSelection.country.DE");
+        StateContainer::instance().read<AvailableServersNotifier>()->forceFetchAvailableServers();
+        m_locations->catalogueCalls.back().answer(makeCatalogue({makeLocation("Germany", "DE", "Berlin", "wg-ber-1"),
+                                                                 makeLocation("France", "FR", "Lyon", "wg-lyo-1"),
+                                                                 makeLocation("Germany", "DE", "Munich", "wg-muc-1")}));
+        settle();
+        QCOMPARE(findItem(page, "serverSelection.country.DE"), germany);
+        QTRY_VERIFY(shown(findItem(page, "wg-lyo-1")));
+        QCOMPARE(findItem(page, "wg-lyo-1")->property("label").toString(), QStringLiteral("France - Lyon"));
+        QTRY_VERIFY(shown(findItem(page, "wg-muc-1")));
+        QCOMPARE(findItem(page, "wg-ber-1")->property("label").toString(), QStringLiteral("Berlin"));
+        QVERIFY(!findItem(page, "wg-ber-2"));
         QVERIFY(!shown(findItem(page, "serverSelection.tabs")));
         QVERIFY(shown(findItem(page, "serverSelection.smartLocation")));
     }

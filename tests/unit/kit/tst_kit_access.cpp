@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <dlfcn.h>
+#include <functional>
 
 namespace {
 // One control inside a counter: every action it runs adds one to `hits`.
@@ -248,6 +249,25 @@ private slots:
         QCOMPARE(item->property("checked").toBool(), on);
         host->setProperty("live", !on);
         QCOMPARE(bool(iface->state().checked), !on);
+    }
+
+    // What a page or a dialog says is in the tree a screen reader walks, not only its buttons.
+    void textsAreReadable()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(R"(Column {
+            AppText { text: "Reset App?" }
+            PrimaryButton { label: "Reset"; whenPressed: host.hit } })");
+        QVERIFY(host);
+        QStringList texts;
+        const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::StaticText)
+                texts << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(m_view.get()));
+        QVERIFY2(texts.contains("Reset App?"), qPrintable(texts.join('|')));
     }
 
     void statusTileTellsItsValue()

@@ -1,4 +1,4 @@
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 
 #include <QTest>
 
@@ -97,6 +97,45 @@ private slots:
         const auto groups = sortedByCountry(groupLocationsByCountry(
             {loc("Germany", "Frankfurt", "a"), loc("France", "Paris", "b"), loc("Germany", "Berlin", "c")}));
         QCOMPARE(describe(groups), QStringLiteral("France: Paris; Germany: Frankfurt|Berlin"));
+    }
+
+    // The arrangement the catalogue's reader makes on its worker: the screen's groups as
+    // above, and the tray's list sorted by country and numbered city, ties in input order.
+    void arrangementForScreenAndTray_data()
+    {
+        QTest::addColumn<std::vector<Location_>>("input");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("tray");
+        QTest::newRow("numbered cities sort among the others")
+            << std::vector<Location_>{loc("Germany", "Munich", "a"), loc("Germany", "Berlin", "b"), loc("France", "Paris", "c"),
+                                      loc("Germany", "Berlin", "d"), loc("Germany", "Berlin Mitte", "e")}
+            << QStringLiteral("France: Paris; Germany: Munich|Berlin - 1|Berlin - 2|Berlin Mitte")
+            << QStringLiteral("c France/Paris, b Germany/Berlin - 1, d Germany/Berlin - 2, e Germany/Berlin Mitte, a Germany/Munich");
+        QTest::newRow("code-unit order, equal pairs keep input order")
+            << std::vector<Location_>{loc("austria", "b", "a1"), loc("Brazil", "", "b1"), loc("Brazil", "", "b2"),
+                                      loc("austria", "B", "a2")}
+            << QStringLiteral("Brazil:  - 1| - 2; austria: b|B")
+            << QStringLiteral("b1 Brazil/ - 1, b2 Brazil/ - 2, a2 austria/B, a1 austria/b");
+        QTest::newRow("nothing") << std::vector<Location_>{} << QString() << QString();
+    }
+
+    void arrangementForScreenAndTray()
+    {
+        QFETCH(std::vector<Location_>, input);
+        QFETCH(QString, screen);
+        QFETCH(QString, tray);
+        const CatalogueArrangement arranged = arrangeLocations(input);
+        QCOMPARE(describe(arranged.countries), screen);
+        QStringList listed;
+        for (const Location_& l : arranged.byCountryAndCity)
+            listed << l.tag + u' ' + l.country + u'/' + l.city;
+        QCOMPARE(listed.join(QStringLiteral(", ")), tray);
+        if (!input.empty()) {
+            const Location_* found = arranged.location(input.back().tag);
+            QVERIFY(found);
+            QCOMPARE(found->protocol, input.back().protocol);
+        }
+        QVERIFY(!arranged.location(QStringLiteral("no-such-tag")));
     }
 
     void displayNameJoinsCountryAndCity()

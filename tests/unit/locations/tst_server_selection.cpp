@@ -54,21 +54,26 @@ struct Fixture {
     }
 };
 
-QStringList rowsOf(const QVariantList& countries)
+QVariant role(const CountryRowsModel* rows, int row, CountryRowsModel::Role role)
 {
-    QStringList rows;
-    for (const QVariant& c : countries) {
-        const QVariantMap m = c.toMap();
-        if (m.value("single").toBool()) {
-            rows << m.value("title").toString();
+    return rows->data(rows->index(row), role);
+}
+
+// What the screen lists: a single location's title, or a country with its cities.
+QStringList rowsOf(const CountryRowsModel* rows)
+{
+    QStringList listed;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (role(rows, row, CountryRowsModel::SingleRole).toBool()) {
+            listed << role(rows, row, CountryRowsModel::TitleRole).toString();
             continue;
         }
         QStringList cities;
-        for (const QVariant& city : m.value("cities").toList())
+        for (const QVariant& city : rows->cities(row))
             cities << city.toMap().value("city").toString();
-        rows << m.value("country").toString() + ": " + cities.join('|');
+        listed << role(rows, row, CountryRowsModel::CountryRole).toString() + ": " + cities.join('|');
     }
-    return rows;
+    return listed;
 }
 
 } // namespace
@@ -83,9 +88,20 @@ private slots:
         QCOMPARE(f.model->catalogueState(), QStringLiteral("data"));
         QCOMPARE(rowsOf(f.model->countries()),
                  (QStringList{"France - Paris", "Germany: Berlin - 1|Frankfurt|Berlin - 2"}));
-        const QVariantMap france = f.model->countries().at(0).toMap();
-        QCOMPARE(france.value("tag").toString(), kParis.tag);
-        QCOMPARE(france.value("subtitle").toString(), QStringLiteral("Wg"));
+        QCOMPARE(role(f.model->countries(), 0, CountryRowsModel::TagRole).toString(), kParis.tag);
+        QCOMPARE(role(f.model->countries(), 0, CountryRowsModel::SubtitleRole).toString(), QStringLiteral("Wg"));
+        QCOMPARE(role(f.model->countries(), 1, CountryRowsModel::CountryCodeRole).toString(), QStringLiteral("DE"));
+        QCOMPARE(f.model->countries()->cities(1).at(2).toMap().value("tag").toString(), kBerlin2.tag);
+
+        // A new catalogue resets the rows in one step.
+        QSignalSpy reset(f.model->countries(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(f.model->countries(), &QAbstractItemModel::rowsInserted);
+        StateContainer::instance().read<AvailableServersNotifier>()->forceFetchAvailableServers();
+        f.services->catalogueCalls.at(1).answer(makeCatalogue({kFrankfurt}));
+        settle();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(rowsOf(f.model->countries()), QStringList{"Germany - Frankfurt"});
     }
 
     void catalogueStates()

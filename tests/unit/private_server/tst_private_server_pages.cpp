@@ -42,13 +42,7 @@ class TestPrivateServerPages : public QObject {
 
     std::unique_ptr<QObject> load(QQmlEngine& engine, const QString& path, const QVariantMap& properties = {})
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/private_server/") + path));
-        [&] { QVERIFY2(component.isReady(), qPrintable(component.errorString())); }();
-        std::unique_ptr<QObject> page(component.createWithInitialProperties(properties));
-        if (auto* item = qobject_cast<QQuickItem*>(page.get()))
-            item->setSize(QSizeF(390, 800));
-        settle();
-        return page;
+        return loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/private_server/") + path), properties);
     }
 
     static QQuickItem* item(const std::unique_ptr<QObject>& page, const QString& name)

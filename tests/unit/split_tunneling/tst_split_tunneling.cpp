@@ -235,6 +235,47 @@ private slots:
         QCOMPARE(appIconBytes(cache, AppIconKey{"id2", "", "", QByteArray()}), std::optional<QByteArray>());
     }
 
+    // The excluded apps come from the store without their icons: a row's icon is read from
+    // the store when the row asks for its source, once, and toggling another app keeps the
+    // icons that were never read.
+    void storedIconsAreReadWhenShownAndKeptBySaves()
+    {
+        Fixture f;
+        const QByteArray editorIcon(2500, 'e');
+        f.store->saveApps({AppData{.name = "Editor", .bundleId = "org.example.Editor", .iconBytes = editorIcon,
+                                   .iconPath = "/usr/share/icons/editor.png", .isEnabled = true},
+                           AppData{.name = "Mail", .bundleId = "org.example.Mail", .iconBytes = QByteArray("m"), .isEnabled = true}})
+            .waitForFinished();
+        auto holder = f.apps();
+        QCOMPARE(holder->state().size(), 2);
+        QVERIFY(!holder->state().first().iconBytes);
+
+        QList<int64_t> reads;
+        AppIconCache cache([&](int64_t row) {
+            reads << row;
+            return f.store->getAppIcon(row);
+        });
+        const AppData editor = holder->state().first();
+        QCOMPARE(AppIcons::sourceFor(cache, editor), "image://appicon/bytes/org.example.Editor");
+        QCOMPARE(AppIcons::sourceFor(cache, editor), "image://appicon/bytes/org.example.Editor");
+        QCOMPARE(reads, QList<int64_t>{editor.id});
+        QCOMPARE(cache.get("org.example.Editor"), std::optional(editorIcon));
+        // A row without a stored icon asks nothing of the store.
+        AppData bare = editor;
+        bare.bundleId = "org.example.Bare";
+        bare.iconInStore = false;
+        QCOMPARE(AppIcons::sourceFor(cache, bare), "image://appicon/file/%2Fusr%2Fshare%2Ficons%2Feditor.png");
+        QCOMPARE(reads.size(), 1);
+
+        AppData viewer = app("org.example.Viewer", "Viewer");
+        viewer.iconBytes = QByteArray("v");
+        settle(holder->toggleApp(viewer));
+        QList<QByteArray> icons;
+        for (const AppData& a : f.store->getEnabledApps())
+            icons << f.store->getAppIcon(a.id).value_or("absent");
+        QCOMPARE(icons, (QList<QByteArray>{editorIcon, "m", "v"}));
+    }
+
     void iconSources_data()
     {
         QTest::addColumn<QString>("iconPath");

@@ -290,6 +290,66 @@ private slots:
         QCOMPARE(domains(service.getEnabledWebsites()), QStringList({"b.com", "a.com"}));
     }
 
+    // Lists are read without icons; each icon is read by its row, and saving the list back
+    // (changed or not) keeps every icon it did not load. An icon the caller gives replaces
+    // the stored one; clearing iconInStore stores the app without one.
+    void appIconsStayInTheStoreAcrossSaves_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("stored");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::optional<QByteArray>>("after");
+        const std::optional<QByteArray> png = QByteArray("\x89PNG\0icon", 9), none;
+        const std::optional<QByteArray> empty = QByteArray();
+        QTest::newRow("icon kept") << png << "" << png;
+        QTest::newRow("empty icon kept empty") << empty << "" << empty;
+        QTest::newRow("no icon stays none") << none << "" << none;
+        QTest::newRow("new bytes replace") << png << "new bytes" << std::optional(QByteArray("new"));
+        QTest::newRow("flag cleared drops it") << png << "clear flag" << none;
+        QTest::newRow("kept after enabling") << png << "enable" << png;
+    }
+    void appIconsStayInTheStoreAcrossSaves()
+    {
+        QFETCH(std::optional<QByteArray>, stored);
+        QFETCH(QString, change);
+        QFETCH(std::optional<QByteArray>, after);
+        TestEnvironment env;
+        LocalStorageService service;
+        service.init().waitForFinished();
+        const QByteArray otherIcon(3000, 'o'); // a row on overflow pages of its own
+        service.saveApps({AppData{.name = "gone", .iconBytes = QByteArray("x")},
+                          AppData{.name = "app", .bundleId = "org.example.app", .iconBytes = stored},
+                          AppData{.name = "other", .iconBytes = otherIcon}})
+            .waitForFinished();
+
+        QList<AppData> read = service.getAllApps();
+        QCOMPARE(read.size(), 3);
+        for (const AppData& a : read)
+            QVERIFY(!a.iconBytes);
+        QCOMPARE(read[1].iconInStore, stored.has_value());
+        QCOMPARE(service.getAppIcon(read[1].id), stored);
+
+        AppData app = read[1];
+        if (change == "new bytes")
+            app.iconBytes = QByteArray("new");
+        else if (change == "clear flag")
+            app.iconInStore = false;
+        else if (change == "enable")
+            app = app.copyWith();
+        // The first row leaves the list; a new app joins it.
+        service.saveApps({app, read[2], AppData{.name = "new", .iconBytes = QByteArray("n")}}).waitForFinished();
+
+        read = service.getAllApps();
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read[0].name, "app");
+        QCOMPARE(read[0].isEnabled, change == "enable");
+        QCOMPARE(service.getAppIcon(read[0].id), after);
+        QCOMPARE(service.getAppIcon(read[1].id), std::optional(otherIcon));
+        QCOMPARE(read[2].name, "new");
+        QCOMPARE(service.getAppIcon(read[2].id), std::optional(QByteArray("n")));
+        QVERIFY(read[2].id > read[1].id);
+        QCOMPARE(service.getAppIcon(read[0].id - 1), std::nullopt); // the removed row
+    }
+
     void overlappingSavesEndWithTheLastSet()
     {
         TestEnvironment env;

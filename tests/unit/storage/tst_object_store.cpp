@@ -295,6 +295,47 @@ private slots:
         QCOMPARE(sites.getAll().at(1).domain, "y");
     }
 
+    // Within one write the sequence follows every put; it is stored with the commit only.
+    void idSequenceMovesWithCommittedWritesOnly()
+    {
+        auto store = open();
+        Box<Website> sites(store);
+        std::vector<Website> many{{.domain = "x"}, {.id = 5, .domain = "y"}, {.domain = "z"}};
+        sites.putMany(many);
+        QCOMPARE(many[2].id, 6);
+        try {
+            store->write([&](Store::Transaction& txn) {
+                Website lost{.domain = "lost"};
+                QCOMPARE(sites.put(txn, lost), 7);
+                throw StoreError("abandoned");
+            });
+        } catch (const StoreError&) {
+        }
+        Website next{.domain = "next"};
+        QCOMPARE(sites.put(next), 7);
+        auto reopened = (store.reset(), open());
+        Website after{.domain = "after"};
+        QCOMPARE(Box<Website>(reopened).put(after), 8);
+    }
+
+    // Reads made while this thread has a read open share its snapshot, unless a write on the
+    // thread has committed since: then they see that write.
+    void readsInsideAReadSeeLaterWritesOfTheirThread()
+    {
+        auto store = open();
+        Box<Website> sites(store);
+        Website a{.domain = "a"};
+        sites.put(a);
+        store->read([&](Store::Transaction& outer) {
+            QCOMPARE(sites.getAll().size(), 1u);
+            Website b{.domain = "b"};
+            sites.put(b);
+            QCOMPARE(sites.getAll().size(), 2u);
+            QVERIFY(sites.get(b.id).has_value());
+            QCOMPARE(sites.getAll(outer).size(), 1u);
+        });
+    }
+
     void userWithUserDataAndTwoDeviceLists()
     {
         auto store = open();

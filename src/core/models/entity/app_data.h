@@ -17,6 +17,11 @@ struct AppData {
     bool isEnabled = false;
     int64_t lastUpdateTime = 0;
     bool removed = false;
+    // Set on apps read from the store without their icon (lists read thousands of rows and
+    // draw a few): the icon stays in the row with this id, to be read when it is shown
+    // (LocalStorageService::getAppIcon). A save of such an app without iconBytes keeps the
+    // stored icon; clear the flag to store the app without one.
+    bool iconInStore = false;
 
     // The same app (id included) with isEnabled set.
     AppData copyWith() const

@@ -46,17 +46,28 @@ public:
     template <class Container = std::vector<T>>
     Container getAll() const
     {
-        Store::Transaction txn(*m_store, false);
-        return getAll<Container>(txn);
+        return m_store->read([&](Store::Transaction& txn) { return getAll<Container>(txn); });
     }
     template <class Container = std::vector<T>>
     Container getAll(Store::Transaction& txn) const
+    {
+        return getAllWith<Container>(txn, &Binding::read);
+    }
+    // Every row as `read` builds it from the verified table (a reader that leaves out fields
+    // the caller does not need now).
+    template <class Container = std::vector<T>>
+    Container getAllWith(T (*read)(const TableReader&)) const
+    {
+        return m_store->read([&](Store::Transaction& txn) { return getAllWith<Container>(txn, read); });
+    }
+    template <class Container = std::vector<T>>
+    Container getAllWith(Store::Transaction& txn, T (*read)(const TableReader&)) const
     {
         Container rows;
         rows.reserve(m_store->rowCount(txn, Binding::entityId));
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
-            rows.push_back(decode(data, size, &scratch));
+            rows.push_back(bind(read(TableReader(data, size, *m_entity, &scratch))));
         });
         return rows;
     }
@@ -79,8 +90,7 @@ public:
 
     std::optional<T> get(int64_t id) const
     {
-        Store::Transaction txn(*m_store, false);
-        return get(txn, id);
+        return m_store->read([&](Store::Transaction& txn) { return get(txn, id); });
     }
     std::optional<T> get(Store::Transaction& txn, int64_t id) const
     {
@@ -88,6 +98,17 @@ public:
         m_store->getRow(txn, Binding::entityId, id,
                         [&](int64_t, const void* data, std::size_t size) { row = decode(data, size); });
         return row;
+    }
+    // Runs `use` on the verified table of one row, in the caller's transaction; false when
+    // there is no such row. The table is valid only during the call.
+    // An unaligned row is read from a copy in `scratch` (which must then outlive what `use`
+    // keeps of the table) or in memory of the call's own.
+    template <class Use>
+    bool readRow(Store::Transaction& txn, int64_t id, Use&& use, std::vector<uint64_t>* scratch = nullptr) const
+    {
+        return m_store->getRow(txn, Binding::entityId, id, [&](int64_t, const void* data, std::size_t size) {
+            use(TableReader(data, size, *m_entity, scratch));
+        });
     }
 
     // Puts one record with its relations; a new record gets its id set. Returns the id.
@@ -113,11 +134,13 @@ public:
     // failure leaves either the old rows or the new ones, never neither.
     void replaceAll(std::vector<T>& records)
     {
-        m_store->write([&](Store::Transaction& txn) {
-            removeAll(txn);
-            for (T& record : records)
-                put(txn, record);
-        });
+        m_store->write([&](Store::Transaction& txn) { replaceAll(txn, records); });
+    }
+    void replaceAll(Store::Transaction& txn, std::vector<T>& records)
+    {
+        removeAll(txn);
+        for (T& record : records)
+            put(txn, record);
     }
 
     bool remove(int64_t id)
@@ -141,7 +164,10 @@ public:
     // The first row (lowest id) whose text property equals the text exactly, or none.
     std::optional<T> findFirst(const TextEquals& condition) const
     {
-        Store::Transaction txn(*m_store, false);
+        return m_store->read([&](Store::Transaction& txn) { return findFirst(txn, condition); });
+    }
+    std::optional<T> findFirst(Store::Transaction& txn, const TextEquals& condition) const
+    {
         std::optional<T> found;
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
@@ -214,12 +240,13 @@ private:
             holder.bind([weak, relationId, sourceId]() {
                 std::shared_ptr<Store> store = lockStore(weak);
                 Box<Target> targets(store);
-                Store::Transaction txn(*store, false);
-                std::vector<Target> items;
-                for (int64_t id : store->links(txn, relationId, sourceId))
-                    if (auto target = targets.get(txn, id))
-                        items.push_back(std::move(*target));
-                return items;
+                return store->read([&](Store::Transaction& txn) {
+                    std::vector<Target> items;
+                    for (int64_t id : store->links(txn, relationId, sourceId))
+                        if (auto target = targets.get(txn, id))
+                            items.push_back(std::move(*target));
+                    return items;
+                });
             });
         });
         return record;

@@ -30,11 +30,19 @@ void EntityBinding<AppData>::write(TableBuilder& b, const AppData& r)
 
 AppData EntityBinding<AppData>::read(const TableReader& t)
 {
+    AppData r = readWithoutIcon(t);
+    r.iconBytes = t.getBytes(iconProperty);
+    r.iconInStore = false;
+    return r;
+}
+
+AppData EntityBinding<AppData>::readWithoutIcon(const TableReader& t)
+{
     AppData r;
     r.id = t.getLong(1);
     r.name = t.getString(2);
     r.bundleId = t.getString(3);
-    r.iconBytes = t.getBytes(4);
+    r.iconInStore = t.has(iconProperty);
     r.iconPath = t.getString(5);
     r.appPath = t.getString(6);
     r.isEnabled = t.getBool(7);

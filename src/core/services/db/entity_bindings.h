@@ -30,6 +30,9 @@ struct WithoutRelations {
 template <>
 struct EntityBinding<AppData> : WithoutRelations {
     HALVIX_ENTITY_BINDING(AppData, EntityIds::appData)
+    // The record without its icon bytes; iconInStore tells whether the row holds an icon.
+    static AppData readWithoutIcon(const TableReader& table);
+    static constexpr uint32_t iconProperty = 4;
 };
 template <>
 struct EntityBinding<AppSetting> : WithoutRelations {

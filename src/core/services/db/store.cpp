@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -213,22 +214,61 @@ bool Store::isClosed() const
     return !registry().contains(m_id);
 }
 
-Store::Transaction::Transaction(Store& store, bool write) : m_store(store)
+namespace {
+// The innermost read transaction open on this thread (they nest, and end in reverse order).
+thread_local Store::Transaction* t_innermostRead = nullptr;
+} // namespace
+
+Store::Transaction::Transaction(Store& store, bool write) : m_store(store), m_write(write)
 {
     check(mdb_txn_begin(store.m_env, nullptr, write ? 0 : MDB_RDONLY, &m_txn), "cannot begin transaction");
+    if (!write) {
+        m_outerRead = t_innermostRead;
+        t_innermostRead = this;
+    }
 }
 
 Store::Transaction::~Transaction()
 {
+    if (!m_write)
+        t_innermostRead = m_outerRead;
     if (m_txn)
         mdb_txn_abort(m_txn);
 }
 
 void Store::Transaction::commit()
 {
+    if (m_write) {
+        writeSequences();
+        // Reads this thread still has open would not see what is committed now.
+        for (Transaction* read = t_innermostRead; read; read = read->m_outerRead)
+            if (&read->m_store == &m_store)
+                read->m_stale = true;
+    }
     MDB_txn* txn = m_txn;
     m_txn = nullptr;
     check(mdb_txn_commit(txn), "cannot commit transaction");
+}
+
+void Store::Transaction::writeSequences()
+{
+    for (const Sequence& s : m_sequences) {
+        if (!s.dirty)
+            continue;
+        const std::string key = sequenceKey(s.entityId);
+        unsigned char bytes[8];
+        putBigEndian(bytes, static_cast<uint64_t>(s.last), 8);
+        MDB_val k{key.size(), const_cast<char*>(key.data())}, v{8, bytes};
+        check(mdb_put(m_txn, m_store.m_metaDbi, &k, &v, 0), "cannot write id sequence");
+    }
+}
+
+Store::Transaction* Store::openRead() const
+{
+    for (Transaction* read = t_innermostRead; read; read = read->m_outerRead)
+        if (&read->m_store == this && !read->m_stale && read->m_txn)
+            return read;
+    return nullptr;
 }
 
 MDB_dbi Store::entityDbi(uint32_t entityId) const
@@ -301,33 +341,67 @@ std::size_t Store::removeAllRows(Transaction& txn, uint32_t entityId)
     return count;
 }
 
-int64_t Store::nextId(Transaction& txn, uint32_t entityId)
+Store::Transaction::Sequence& Store::sequence(Transaction& txn, uint32_t entityId)
 {
+    for (Transaction::Sequence& s : txn.m_sequences)
+        if (s.entityId == entityId)
+            return s;
     const std::string key = sequenceKey(entityId);
     MDB_val k{key.size(), const_cast<char*>(key.data())}, v;
-    int64_t last = 0;
+    Transaction::Sequence s{.entityId = entityId};
     const int rc = mdb_get(txn.handle(), m_metaDbi, &k, &v);
     if (rc == MDB_SUCCESS && v.mv_size == 8)
-        last = static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(v.mv_data), 8));
+        s.last = static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(v.mv_data), 8));
+    else if (rc == MDB_SUCCESS)
+        s.unreadable = true;
     else if (rc != MDB_NOTFOUND)
-        check(rc == MDB_SUCCESS ? MDB_CORRUPTED : rc, "cannot read id sequence");
-    const int64_t next = last + 1;
-    noteId(txn, entityId, next);
-    return next;
+        check(rc, "cannot read id sequence");
+    txn.m_sequences.push_back(s);
+    return txn.m_sequences.back();
+}
+
+std::size_t Store::removeRowsExcept(Transaction& txn, uint32_t entityId, const std::vector<int64_t>& kept)
+{
+    MDB_cursor* cursor = nullptr;
+    check(mdb_cursor_open(txn.handle(), entityDbi(entityId), &cursor), "cannot open cursor");
+    std::unique_ptr<MDB_cursor, decltype(&mdb_cursor_close)> guard(cursor, mdb_cursor_close);
+    std::size_t removed = 0;
+    MDB_val k, v;
+    // After a delete the cursor stands on the next row, which MDB_NEXT then returns.
+    int rc = mdb_cursor_get(cursor, &k, &v, MDB_FIRST);
+    while (rc == MDB_SUCCESS) {
+        if (k.mv_size != 8)
+            throw StoreError("malformed row key");
+        const auto id = static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(k.mv_data), 8));
+        if (!std::binary_search(kept.begin(), kept.end(), id)) {
+            check(mdb_cursor_del(cursor, 0), "cannot remove row");
+            ++removed;
+        }
+        rc = mdb_cursor_get(cursor, &k, &v, MDB_NEXT);
+    }
+    if (rc != MDB_NOTFOUND)
+        check(rc, "cannot read rows");
+    return removed;
+}
+
+int64_t Store::nextId(Transaction& txn, uint32_t entityId)
+{
+    Transaction::Sequence& s = sequence(txn, entityId);
+    if (s.unreadable)
+        check(MDB_CORRUPTED, "cannot read id sequence");
+    s.last += 1;
+    s.dirty = true;
+    return s.last;
 }
 
 void Store::noteId(Transaction& txn, uint32_t entityId, int64_t rowId)
 {
-    const std::string key = sequenceKey(entityId);
-    MDB_val k{key.size(), const_cast<char*>(key.data())}, v;
-    const int rc = mdb_get(txn.handle(), m_metaDbi, &k, &v);
-    if (rc == MDB_SUCCESS && v.mv_size == 8
-        && static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(v.mv_data), 8)) >= rowId)
+    Transaction::Sequence& s = sequence(txn, entityId);
+    if (!s.unreadable && s.last >= rowId)
         return;
-    unsigned char bytes[8];
-    putBigEndian(bytes, static_cast<uint64_t>(rowId), 8);
-    MDB_val nv{8, bytes};
-    check(mdb_put(txn.handle(), m_metaDbi, &k, &nv, 0), "cannot write id sequence");
+    s.last = rowId;
+    s.unreadable = false;
+    s.dirty = true;
 }
 
 void Store::addLink(Transaction& txn, uint32_t relationId, int64_t sourceId, int64_t targetId)

@@ -46,9 +46,36 @@ public:
         Store& store() const { return m_store; }
 
     private:
+        friend class Store;
+        // An entity's id sequence as this transaction sees it; written back at commit, so
+        // that a put of many rows reads and writes it once.
+        struct Sequence {
+            uint32_t entityId = 0;
+            int64_t last = 0;
+            bool unreadable = false; // the stored value is not an id
+            bool dirty = false;
+        };
+        void writeSequences();
+
         Store& m_store;
         MDB_txn* m_txn = nullptr;
+        bool m_write = false;
+        bool m_stale = false;             // a read that a later write on this thread outdated
+        Transaction* m_outerRead = nullptr; // the read this thread had open before this one
+        std::vector<Sequence> m_sequences;
     };
+
+    // Runs `use` in a read transaction: the one this thread already has open on this store,
+    // when there is one, else a new one. Relations loaded while a caller reads then see the
+    // caller's snapshot and cost no transaction of their own.
+    template <class Use>
+    decltype(auto) read(Use&& use)
+    {
+        if (Transaction* open = openRead())
+            return use(*open);
+        Transaction txn(*this, false);
+        return use(txn);
+    }
 
     // Runs `step` in one write transaction and commits it: all of the step's changes are
     // stored, or none (when it throws, or the process dies before the commit).
@@ -68,6 +95,8 @@ public:
     void putRow(Transaction& txn, uint32_t entityId, int64_t rowId, const void* data, std::size_t size);
     bool removeRow(Transaction& txn, uint32_t entityId, int64_t rowId);
     std::size_t removeAllRows(Transaction& txn, uint32_t entityId);
+    // Removes every row whose id is not in `kept` (sorted).
+    std::size_t removeRowsExcept(Transaction& txn, uint32_t entityId, const std::vector<int64_t>& kept);
     std::size_t rowCount(Transaction& txn, uint32_t entityId) const;
 
     // The next id of the entity's sequence (ids are positive and increase).
@@ -84,6 +113,8 @@ public:
 
 private:
     Store(MDB_env* env, Model model);
+    Transaction* openRead() const;
+    Transaction::Sequence& sequence(Transaction& txn, uint32_t entityId);
     MDB_dbi entityDbi(uint32_t entityId) const;
     void openTables(const Model& model);
 

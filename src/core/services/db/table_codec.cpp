@@ -12,6 +12,19 @@ TableBuilder::TableBuilder() : flatbuffers::FlatBufferBuilder(1024)
 
 flatbuffers::uoffset_t TableBuilder::string(const QString& text)
 {
+    // Most texts are ASCII: they are narrowed in a buffer kept between texts rather than a
+    // new array for each. Others take Qt's encoder.
+    const auto size = static_cast<std::size_t>(text.size());
+    if (m_utf8.size() < size)
+        m_utf8.resize(size);
+    const QChar* in = text.constData();
+    char16_t any = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        any |= in[i].unicode();
+        m_utf8[i] = static_cast<char>(in[i].unicode());
+    }
+    if (any < 0x80)
+        return CreateString(m_utf8.data(), size).o;
     const QByteArray utf8 = text.toUtf8();
     return CreateString(utf8.constData(), static_cast<std::size_t>(utf8.size())).o;
 }
@@ -113,4 +126,14 @@ std::optional<QByteArray> TableReader::getBytes(uint32_t propertyId) const
     if (!v)
         return std::nullopt;
     return QByteArray(reinterpret_cast<const char*>(v->data()), static_cast<qsizetype>(v->size()));
+}
+
+bool TableReader::has(uint32_t propertyId) const { return m_table->GetOptionalFieldOffset(slotOffset(propertyId)) != 0; }
+
+std::optional<QByteArray> TableReader::peekBytes(uint32_t propertyId) const
+{
+    const auto* v = m_table->GetPointer<const flatbuffers::Vector<uint8_t>*>(slotOffset(propertyId));
+    if (!v)
+        return std::nullopt;
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(v->data()), static_cast<qsizetype>(v->size()));
 }

@@ -29,6 +29,7 @@ public:
 
 private:
     flatbuffers::uoffset_t m_tableStart = 0;
+    std::vector<char> m_utf8;
 };
 
 // Reads one stored row after checking it with the FlatBuffers verifier against the types of
@@ -44,6 +45,11 @@ public:
     bool getBool(uint32_t propertyId) const;
     QString getString(uint32_t propertyId) const;
     std::optional<QByteArray> getBytes(uint32_t propertyId) const;
+    // The same bytes without a copy: valid only as long as the row's bytes are (in LMDB, until
+    // the next change in the transaction) and the reader's own copy of an unaligned row.
+    std::optional<QByteArray> peekBytes(uint32_t propertyId) const;
+    // Whether the row has a value for the property (a slot that was written).
+    bool has(uint32_t propertyId) const;
 
 private:
     std::vector<uint64_t> m_ownBuffer; // an aligned copy of the row, when one is needed

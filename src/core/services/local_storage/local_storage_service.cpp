@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <algorithm>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
@@ -66,6 +67,14 @@ QString moveAside(const QString& path)
 }
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The icon bytes of one stored app row; none when the row has no icon or is gone.
+std::optional<QByteArray> storedAppIcon(const Box<AppData>& apps, Store::Transaction& txn, int64_t appId)
+{
+    std::optional<QByteArray> icon;
+    apps.readRow(txn, appId, [&](const TableReader& row) { icon = row.getBytes(EntityBinding<AppData>::iconProperty); });
+    return icon;
+}
 
 } // namespace
 
@@ -212,7 +221,16 @@ void LocalStorageService::updateAppSetting(AppSetting& setting)
 QList<AppData> LocalStorageService::getAllApps()
 {
     store();
-    return Box<AppData>(m_store).getAll<QList<AppData>>();
+    // Lists of apps are read whole and drawn a few rows at a time: the icons, most of each
+    // row's bytes, are read when a row is shown.
+    return Box<AppData>(m_store).getAllWith<QList<AppData>>(&EntityBinding<AppData>::readWithoutIcon);
+}
+
+std::optional<QByteArray> LocalStorageService::getAppIcon(int64_t appId)
+{
+    store();
+    Store::Transaction txn(*m_store, false);
+    return storedAppIcon(Box<AppData>(m_store), txn, appId);
 }
 
 QList<AppData> LocalStorageService::getEnabledApps()
@@ -236,7 +254,39 @@ QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, co
 
 QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 {
-    return replaceAllInBackground(m_appsQueue, apps);
+    const uint64_t storeId = store().id();
+    // As replaceAllInBackground, but the icons that the caller never loaded are carried over
+    // from the rows being replaced, in the same transaction.
+    return runStep(&m_appsQueue, [storeId, rows = std::vector<AppData>(apps.begin(), apps.end())]() mutable {
+        std::shared_ptr<Store> store = Store::attach(storeId);
+        Box<AppData> box(store);
+        store->write([&](Store::Transaction& txn) {
+            if (std::none_of(rows.begin(), rows.end(), [](const AppData& app) { return app.id != 0; })) {
+                box.replaceAll(txn, rows);
+                return;
+            }
+            // Apps that have rows are written over them, each kept icon copied straight from
+            // the row it replaces (nothing else changes the table in between); then the rows
+            // of apps no longer listed go. The outcome is that of removing all and putting.
+            std::vector<int64_t> written;
+            written.reserve(rows.size());
+            std::vector<uint64_t> scratch;
+            for (AppData& app : rows) {
+                if (app.iconInStore && !app.iconBytes && app.id != 0) {
+                    box.readRow(txn, app.id, [&](const TableReader& old) {
+                        app.iconBytes = old.peekBytes(EntityBinding<AppData>::iconProperty);
+                    }, &scratch);
+                    box.put(txn, app);
+                    app.iconBytes.reset();
+                } else {
+                    box.put(txn, app);
+                }
+                written.push_back(app.id);
+            }
+            std::sort(written.begin(), written.end());
+            store->removeRowsExcept(txn, EntityBinding<AppData>::entityId, written);
+        });
+    });
 }
 
 QList<Website> LocalStorageService::getEnabledWebsites()
@@ -254,10 +304,13 @@ std::optional<UserResponse> LocalStorageService::getUser()
 {
     try {
         store();
-        std::vector<UserResponseEntity> users = Box<UserResponseEntity>(m_store).getAll();
-        if (users.empty())
-            return std::nullopt;
-        return LoginUserData::toUserResponse(users.front());
+        // One read for the user and the rows its relations load while it is converted.
+        return m_store->read([&](Store::Transaction& txn) -> std::optional<UserResponse> {
+            std::vector<UserResponseEntity> users = Box<UserResponseEntity>(m_store).getAll(txn);
+            if (users.empty())
+                return std::nullopt;
+            return LoginUserData::toUserResponse(users.front());
+        });
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Error getting user from local storage"), QString::fromUtf8(e.what()));
         return std::nullopt;

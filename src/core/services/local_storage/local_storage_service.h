@@ -63,10 +63,14 @@ public:
     // read back are removed in the same transaction.
     void updateAppSetting(AppSetting& setting);
 
+    // The stored apps without their icon bytes (iconInStore marks those that have one).
     QList<AppData> getAllApps();
     QList<AppData> getEnabledApps();
-    // Replaces every stored app by `apps`. Saves run one after another, each as a removal
-    // followed by a put on background workers.
+    // The icon stored with the app of row `appId`; none when the row has none or is gone.
+    std::optional<QByteArray> getAppIcon(int64_t appId);
+    // Replaces every stored app by `apps`. An app read without its icon (iconInStore, no
+    // iconBytes) keeps the icon of its stored row. Saves run one after another, each as one
+    // transaction on a background worker.
     QFuture<void> saveApps(const QList<AppData>& apps);
 
     QList<Website> getEnabledWebsites();

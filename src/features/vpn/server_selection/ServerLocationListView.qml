@@ -45,31 +45,46 @@ Flickable {
                 Repeater {
                     model: root.selection.countries
                     Column {
-                        required property var modelData
+                        id: countryRow
                         required property int index
+                        required property string country
+                        required property string countryCode
+                        required property bool single
+                        required property string tag
+                        required property string title
+                        required property string subtitle
                         width: parent.width
 
                         DividerSpace {
-                            visible: index > 0
+                            visible: countryRow.index > 0
                             width: parent.width
                             leftPadding: 16
                             rightPadding: 16
                         }
+                        // Built off the frame: a new catalogue shows at the next frame and its
+                        // rows fill in, top first, over the frames after it.
                         Loader {
                             width: parent.width
-                            sourceComponent: modelData.single ? single : multi
+                            asynchronous: true
+                            sourceComponent: countryRow.single ? single : multi
                             Component {
                                 id: single
                                 SingleCityServerView {
-                                    country: modelData
-                                    selected: root.selection.selectedServerName === modelData.tag
+                                    tag: countryRow.tag
+                                    title: countryRow.title
+                                    protocolName: countryRow.subtitle
+                                    countryCode: countryRow.countryCode
+                                    selected: root.selection.selectedServerName === countryRow.tag
                                     whenPicked: (tag) => root.selection.pickLocation(tag)
                                 }
                             }
                             Component {
                                 id: multi
                                 CountryCityListView {
-                                    country: modelData
+                                    country: countryRow.country
+                                    countryCode: countryRow.countryCode
+                                    rows: root.selection.countries
+                                    row: countryRow.index
                                     whenPicked: (tag) => root.selection.pickLocation(tag)
                                 }
                             }

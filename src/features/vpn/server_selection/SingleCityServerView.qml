@@ -5,18 +5,22 @@ import Halvix
 AppTile {
     id: root
 
-    required property var country
+    required property string tag
+    required property string title
+    // The protocol as shown ("" for none).
+    required property string protocolName
+    required property string countryCode
     property var whenPicked: null
 
-    objectName: country.tag
-    label: country.title
+    objectName: tag
+    label: title
     leadingIcon: flag
-    subtitle: country.subtitle.length > 0 ? protocolText : null
-    whenPressed: () => whenPicked(country.tag)
+    subtitle: protocolName.length > 0 ? protocolText : null
+    whenPressed: () => whenPicked(tag)
 
-    Component { id: flag; Flag { countryCode: root.country.countryCode } }
+    Component { id: flag; Flag { countryCode: root.countryCode } }
     Component {
         id: protocolText
-        AppText { text: root.country.subtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+        AppText { text: root.protocolName; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
     }
 }

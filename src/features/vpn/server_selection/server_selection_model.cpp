@@ -6,24 +6,18 @@
 #include "core/services/logging/logger.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
-#include "features/vpn/server_selection/location_grouping.h"
+#include "core/models/location_grouping.h"
 #include "core/extensions/string_extensions.h"
 #include "core/utils/location_parsing.h"
 #include "features/vpn/vpn_notifier.h"
 
 #include <QPointer>
+#include <vector>
 #include <utility>
 
 namespace {
 
 const QString kSmartLocationName = QStringLiteral("Smart Location");
-
-QVariantMap cityRow(const Location_& location)
-{
-    return {{QStringLiteral("tag"), location.tag},
-            {QStringLiteral("city"), location.city},
-            {QStringLiteral("subtitle"), CapExtension::capitalize(location.protocol)}};
-}
 
 } // namespace
 
@@ -37,7 +31,8 @@ ServerSelectionModel::ServerSelectionModel(std::shared_ptr<LocationServices> ser
       m_services(std::move(services)),
       m_vpn(StateContainer::instance().read<VpnNotifier>()),
       m_selection(StateContainer::instance().read<ServerLocationNotifier>()),
-      m_catalogue(StateContainer::instance().read<AvailableServersNotifier>())
+      m_catalogue(StateContainer::instance().read<AvailableServersNotifier>()),
+      m_countries(new CountryRowsModel(this))
 {
     connect(m_catalogue, &AvailableServersNotifier::changed, this, &ServerSelectionModel::rebuildCatalogue);
     connect(m_selection, &ServerLocationNotifier::locationChanged, this, [this] {
@@ -58,7 +53,7 @@ QString ServerSelectionModel::catalogueState() const
         return QStringLiteral("loading");
     if (m_catalogue->hasError())
         return QStringLiteral("error");
-    return m_countries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("data");
+    return m_countries->rowCount() == 0 ? QStringLiteral("empty") : QStringLiteral("data");
 }
 
 QString ServerSelectionModel::catalogueError() const { return m_catalogue->errorText(); }
@@ -85,27 +80,8 @@ QString ServerSelectionModel::smartSubtitle() const
 
 void ServerSelectionModel::rebuildCatalogue()
 {
-    m_countries.clear();
-    m_locationsByTag.clear();
-    for (const CountryGroup& group : sortedByCountry(groupLocationsByCountry(m_catalogue->locations()))) {
-        const Location_& first = group.locations.front();
-        QVariantMap row{{QStringLiteral("country"), group.country},
-                        {QStringLiteral("countryCode"), first.countryCode},
-                        {QStringLiteral("single"), group.locations.size() == 1}};
-        if (group.locations.size() == 1) {
-            row.insert(QStringLiteral("tag"), first.tag);
-            row.insert(QStringLiteral("title"), locationDisplayName(first));
-            row.insert(QStringLiteral("subtitle"), CapExtension::capitalize(first.protocol));
-        }
-        QVariantList cities;
-        for (const Location_& location : group.locations) {
-            cities.append(cityRow(location));
-            // The pick stores the location as listed, numbered city included.
-            m_locationsByTag.insert(location.tag, location);
-        }
-        row.insert(QStringLiteral("cities"), cities);
-        m_countries.append(row);
-    }
+    // The catalogue comes arranged already: the rows are reset in one step and read lazily.
+    m_countries->reset(m_catalogue->arrangement());
     emit catalogueChanged();
 }
 
@@ -184,10 +160,12 @@ void ServerSelectionModel::pickSmartLocation()
 
 void ServerSelectionModel::pickLocation(const QString& tag)
 {
-    const auto it = m_locationsByTag.constFind(tag);
-    if (it == m_locationsByTag.constEnd())
+    // The pick stores the location as listed, numbered city included.
+    const std::shared_ptr<const CatalogueArrangement> arranged = m_catalogue->arrangement();
+    const Location_* listed = arranged ? arranged->location(tag) : nullptr;
+    if (!listed)
         return;
-    const Location_ location = *it;
+    const Location_ location = *listed;
     const quint64 sequence = newPick();
     m_vpn->connectToServer(ServerLocationType::halvixLocation, location.tag)
         .then(this, [this, location, sequence](const Result<QString>& result) {

@@ -3,6 +3,7 @@
 #include "core/models/available_servers.h"
 #include "core/models/entity/private_server_entity.h"
 #include "features/vpn/location_services.h"
+#include "features/vpn/server_selection/country_rows_model.h"
 #include "features/vpn/vpn_status_notifier.h"
 
 #include <QHash>
@@ -26,10 +27,8 @@ class ServerSelectionModel : public QObject {
     // "loading", "error", "empty" or "data".
     Q_PROPERTY(QString catalogueState READ catalogueState NOTIFY catalogueChanged)
     Q_PROPERTY(QString catalogueError READ catalogueError NOTIFY catalogueChanged)
-    // One entry per country, ordered by name: {country, countryCode, single, tag, title,
-    // subtitle, cities: [{tag, city, subtitle}]}. A single-location country carries its one
-    // location's tag, title ("country - city") and subtitle; the others list their cities.
-    Q_PROPERTY(QVariantList countries READ countries NOTIFY catalogueChanged)
+    // One row per country, ordered by name (CountryRowsModel).
+    Q_PROPERTY(CountryRowsModel* countries READ countries CONSTANT)
     // The selected location's server name: the catalogue row with this tag is drawn selected.
     Q_PROPERTY(QString selectedServerName READ selectedServerName NOTIFY selectionChanged)
     // The Smart Location tile: a label that may be a translation key, a flag code ("" for the
@@ -50,7 +49,7 @@ public:
 
     QString catalogueState() const;
     QString catalogueError() const;
-    QVariantList countries() const { return m_countries; }
+    CountryRowsModel* countries() const { return m_countries; }
     QString selectedServerName() const;
     QString smartLabel() const;
     QString smartCountryCode() const;
@@ -107,8 +106,7 @@ private:
     ServerLocationNotifier* m_selection;
     AvailableServersNotifier* m_catalogue;
 
-    QVariantList m_countries;
-    QHash<QString, Location_> m_locationsByTag;
+    CountryRowsModel* m_countries;
     QList<PrivateServerEntity> m_privateServers;
     std::optional<PendingPick> m_pending;
     quint64 m_pickSequence = 0;

@@ -7,12 +7,14 @@ Window {
     id: window
     objectName: "webViewWindow"
     property url url
+    // Shown until the page has a title of its own.
+    property string initialTitle
     // Every address the view moves to, so that a flow can watch for its redirect.
     signal navigated(url address)
     width: 1024
     height: 768
     visible: true
-    title: view.title
+    title: view.title.length > 0 ? view.title : window.initialTitle
 
     WebEngineView {
         id: view

@@ -25,3 +25,20 @@ std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups);
 
 // The single-line name of a location: country + " - " + city.
 QString locationDisplayName(const Location_& location);
+
+// The catalogue's locations in the two arrangements the program shows them in. Arranging
+// thousands of locations takes a while, so the catalogue's reader does it once, off the UI
+// thread, and the screens only read the result.
+struct CatalogueArrangement {
+    // The selection screen's: grouped by country, repeated cities numbered, countries
+    // sorted by name.
+    std::vector<CountryGroup> countries;
+    // The tray's: every location, repeated cities numbered as above, sorted by country and
+    // then by city, both in code-unit order; equal pairs keep the input order.
+    std::vector<Location_> byCountryAndCity;
+
+    // The location with that tag as arranged (its city numbered), or nullptr.
+    const Location_* location(const QString& tag) const;
+};
+
+CatalogueArrangement arrangeLocations(const std::vector<Location_>& locations);
