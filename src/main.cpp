@@ -1,6 +1,7 @@
 #include "core/common/app_assets.h"
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
+#include "core/utils/window_class.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     // What taskbars and window switchers show; the data directories keep the lower-case name.
     QApplication::setApplicationDisplayName(QStringLiteral("Halvix"));
     QApplication::setWindowIcon(QIcon(AppAssets::path(QStringLiteral("images/halvix_app_icon.png"))));
+    // Taskbars match windows to the desktop entry by their X11 class.
+    WindowClass::install();
     // Closing the window hides it; the program ends only when asked to quit.
     QApplication::setQuitOnLastWindowClosed(false);
 

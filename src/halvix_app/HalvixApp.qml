@@ -43,7 +43,7 @@ Item {
 
                 Item {
                     id: translationWrapper
-                    // Texts follow the stored language: I18n.tr bindings are evaluated again
+                    // Texts follow the stored language: qsTrId bindings are evaluated again
                     // whenever RootViewState changes the current locale code.
                     objectName: "translationWrapper"
                     anchors.fill: parent
@@ -89,11 +89,25 @@ Item {
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
 
-        // Loaded by path: the overlay's QML singleton shares its name.
+        // Loaded by path: the overlay's QML singleton shares its name. Built the first time a
+        // screen asks for it, not with the first frame, and kept from then on.
         Loader {
             id: busyOverlay
             anchors.fill: parent
+            active: false
             source: "qrc:/qt/qml/Halvix/core/widgets/BusyOverlay.qml"
+
+            Component.onCompleted: {
+                if (RootViewState.busy)
+                    busyOverlay.active = true
+            }
+            Connections {
+                target: RootViewState
+                function onBusyChanged() {
+                    if (RootViewState.busy)
+                        busyOverlay.active = true
+                }
+            }
         }
         Binding {
             target: busyOverlay.item

@@ -10,6 +10,9 @@ Item {
 
     // Entry id -> the dialog or sheet object shown for it.
     property var overlays: ({})
+    // Set once the first page has been built (or has failed to build): start-up shows the
+    // window only then, so it never appears empty.
+    property bool firstPageBuilt: false
 
     Component {
         id: pageHost
@@ -106,6 +109,8 @@ Item {
         if (entry.kind === "page") {
             stack.presentation = entry.presentation
             stack.push(pageHost, { entry: entry }, animated ? T.StackView.PushTransition : T.StackView.Immediate)
+            // The page is built (or has failed to build) by now: pages load synchronously.
+            root.firstPageBuilt = true
         } else if (stack.currentItem) {
             overlays[entry.id] = stack.currentItem.openOverlay(entry)
         }

@@ -21,8 +21,10 @@
 #include "halvix/background.h"
 #include "halvix/errors.h"
 #include "halvix/halvix_ffi_service.h"
+#include "halvix/halvix_library.h"
 #include "halvix/halvix_platform_service.h"
 #include "halvix_app/root_view.h"
+#include "halvix_app/startup_clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -30,6 +32,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtConcurrent>
+#include <cstdio>
 #include <exception>
 
 namespace Startup {
@@ -38,6 +41,31 @@ namespace {
 const QString kMainQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/Main.qml");
 const QString kRootViewQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/HalvixApp.qml");
 
+// The core library's loading (mapping it and its dependencies, relocating, running its
+// initialisers) started on a worker while the window is prepared; its set-up still runs on
+// the UI thread, in its place among the registrations.
+QFuture<void>& coreLibraryPreload()
+{
+    static QFuture<void> preload;
+    return preload;
+}
+
+void startCoreLibraryPreload()
+{
+    coreLibraryPreload() = QtConcurrent::run([] {
+        try {
+            // The loader keeps the library mapped; the bridge's own opening finds it there.
+            HalvixBindings::open(false);
+        } catch (...) {
+            // Reported by the bridge when it opens the library itself.
+        }
+    });
+}
+
+void awaitCoreLibraryPreload()
+{
+    coreLibraryPreload().waitForFinished();
+}
 } // namespace
 
 std::vector<Registration> serviceRegistrations()
@@ -76,6 +104,7 @@ std::vector<Registration> serviceRegistrations()
         {QStringLiteral("HalvixFFIService"),
          [] {
              sl().registerLazySingleton<HalvixFFIService>([] { return std::make_shared<HalvixFFIService>(); });
+             awaitCoreLibraryPreload();
              sl().get<HalvixFFIService>()->init();
          }},
         {QStringLiteral("NotificationService"),
@@ -150,7 +179,8 @@ QFuture<FeatureMap> readFeatureFlags()
 
 void configureDesktopWindow(QQuickWindow* window)
 {
-    DesktopWindow::instance().configure(window);
+    // Shown by the root view once it has a page to show.
+    DesktopWindow::instance().configure(window, DesktopWindow::FirstShow::byCaller);
     // Until the window wrapper of the root view listens for it, a close request ends the program.
     static QMetaObject::Connection quitOnClose;
     if (!quitOnClose)
@@ -160,6 +190,52 @@ void configureDesktopWindow(QQuickWindow* window)
         });
 }
 
+namespace {
+void showWhenRootViewHasAPage(QQuickWindow* window);
+} // namespace
+
+bool exitAfterFirstFrameRequested()
+{
+    return qEnvironmentVariable("HALVIX_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
+}
+
+namespace {
+void showWhenRootViewHasAPage(QQuickWindow* window)
+{
+    const auto show = [window = QPointer<QQuickWindow>(window)] {
+        if (!window)
+            return;
+        if (exitAfterFirstFrameRequested())
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, qApp,
+                [] {
+                    std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
+                    std::fflush(stdout);
+                    // Straight out, as a finished measurement: the tunnel was never started.
+                    QCoreApplication::exit(0);
+                },
+                Qt::SingleShotConnection);
+        DesktopWindow::instance().show();
+        DesktopWindow::instance().focus();
+    };
+    // A root view that could not be built, or has no router to take its pages from (the
+    // registrations stopped early), is shown as it is rather than not at all.
+    QObject* routeStack = window->findChild<QObject*>(QStringLiteral("routeStack"));
+    if (!routeStack || !sl().isRegistered<AppRouter>() || routeStack->property("firstPageBuilt").toBool()) {
+        show();
+        return;
+    }
+    const QMetaObject* meta = routeStack->metaObject();
+    const QMetaProperty built = meta->property(meta->indexOfProperty("firstPageBuilt"));
+    // A signal found at run time connects only to a slot: this object's deleteLater carries
+    // the news, and its end shows the window.
+    auto* waiting = new QObject(routeStack);
+    QObject::connect(routeStack, built.notifySignal(), waiting,
+                     waiting->metaObject()->method(waiting->metaObject()->indexOfMethod("deleteLater()")));
+    QObject::connect(waiting, &QObject::destroyed, window, show);
+}
+} // namespace
+
 void runRootView(QQmlApplicationEngine& engine)
 {
     QQuickWindow* window = DesktopWindow::instance().window();
@@ -168,6 +244,7 @@ void runRootView(QQmlApplicationEngine& engine)
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
     RootView::start(window);
+    showWhenRootViewHasAPage(window);
     Q_UNUSED(engine);
 }
 
@@ -203,13 +280,26 @@ void continueWithFlags(QQmlApplicationEngine& engine, const FeatureMap& flags)
 
 bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations)
 {
+    startCoreLibraryPreload();
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
-    // A catalogue that cannot be read is reported on the console and left out.
-    Localization::loadTranslations(AppAssets::directory());
+    // The catalogues are read and parsed on a worker while the kit and the (hidden) window are
+    // set up, and are in the table before anything else runs. A catalogue that cannot be read
+    // is reported on the console and left out.
+    struct Catalogues {
+        QMap<QString, QMap<QString, QString>> byLocale;
+        QList<Localization::LoadProblem> problems;
+    };
+    QFuture<Catalogues> reading = QtConcurrent::run([directory = AppAssets::directory()] {
+        Catalogues read;
+        read.byLocale = Localization::fromAssetDirectory(directory, &read.problems);
+        return read;
+    });
 
     installKit(engine);
     engine.load(QUrl(kMainQml));
+    const Catalogues catalogues = reading.result();
+    Localization::installTranslations(catalogues.byLocale, catalogues.problems);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return false;

@@ -33,7 +33,8 @@ void initializeApp(const std::vector<Registration>& registrations);
 // on the UI thread; start-up does not wait for it in a nested event loop.
 QFuture<FeatureMap> readFeatureFlags();
 
-// Applies the window options (size, limits, centring, empty title, close interception).
+// Applies the window options (size, limits, centring, empty title, close interception); the
+// window stays hidden until the root view shows it.
 void configureDesktopWindow(QQuickWindow* window);
 
 // The whole start-up sequence up to the running root view, on an engine the caller owns.
@@ -42,7 +43,13 @@ void configureDesktopWindow(QQuickWindow* window);
 // have arrived, from the caller's event loop.
 bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations);
 
-// Loads the root view into the window (the runner).
+// Loads the root view into the window (the runner) and shows the window once the root view
+// has built its first page, so the window never appears empty.
 void runRootView(QQmlApplicationEngine& engine);
+
+// Whether HALVIX_EXIT_AFTER_FIRST_FRAME is "1": then the first frame of the shown window
+// prints "first_frame_ms=<ms since the process started>" on stdout and the program exits with
+// status 0 (a start-up measurement).
+bool exitAfterFirstFrameRequested();
 
 } // namespace Startup

@@ -1,6 +1,7 @@
 // The program's web-view process: shows the web pages the program asks for, each in a window
 // of its own, and tells the program where they lead. It is started by the program and speaks
 // to it over its standard input and output (see core/utils/web_view_protocol.h).
+#include "core/utils/window_class.h"
 #include "webview_host/web_view_host.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vintorra.halvix"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Halvix"));
+    WindowClass::install();
     // The program decides when we end: by closing our input.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/localization/catalogue_translator.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -50,8 +52,10 @@ private:
     friend class StateContainer;                                               \
                                                                                \
 public:                                                                        \
-    static Type* create(QQmlEngine*, QJSEngine*)                               \
+    static Type* create(QQmlEngine* engine, QJSEngine*)                        \
     {                                                                          \
+        /* An engine that shows the program's state follows its language. */   \
+        Localization::retranslateOnLocaleChange(engine);                       \
         Type* t = StateContainer::instance().read<Type>();                     \
         QJSEngine::setObjectOwnership(t, QJSEngine::CppOwnership);             \
         return t;                                                              \

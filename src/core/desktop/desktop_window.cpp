@@ -12,7 +12,7 @@ DesktopWindow& DesktopWindow::instance()
     return w;
 }
 
-void DesktopWindow::configure(QQuickWindow* window)
+void DesktopWindow::configure(QQuickWindow* window, FirstShow firstShow)
 {
     if (m_watched)
         m_watched->removeEventFilter(this);
@@ -27,6 +27,8 @@ void DesktopWindow::configure(QQuickWindow* window)
         window->setPosition(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
     }
     window->installEventFilter(this);
+    if (firstShow == FirstShow::byCaller)
+        return;
     QTimer::singleShot(0, this, [this] {
         show();
         focus();

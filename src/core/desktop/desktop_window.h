@@ -18,9 +18,14 @@ public:
 
     static DesktopWindow& instance();
 
-    // Applies the window options and intercepts closing; the window is shown and focused
-    // once the event loop runs (the call itself returns at once).
-    void configure(QQuickWindow* window);
+    // When the configured window first shows.
+    enum class FirstShow {
+        whenIdle, // shown and focused once the event loop runs
+        byCaller, // left hidden: the caller shows it when it has something to show
+    };
+
+    // Applies the window options and intercepts closing (the call itself returns at once).
+    void configure(QQuickWindow* window, FirstShow firstShow = FirstShow::whenIdle);
     QQuickWindow* window() const { return m_window; }
 
     void show();

@@ -1,9 +1,11 @@
 #include "core/localization/localization.h"
 
+#include "core/localization/catalogue_translator.h"
 #include "core/localization/locale_codes.h"
 #include "core/localization/po_reader.h"
 #include "core/localization/translation_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -67,6 +69,12 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir)
 {
     QList<LoadProblem> problems;
     const auto byLocale = fromAssetDirectory(assetsDir, &problems);
+    installTranslations(byLocale, problems);
+    return problems;
+}
+
+void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems)
+{
     for (auto it = byLocale.constBegin(); it != byLocale.constEnd(); ++it) {
         QList<QPair<QString, QString>> texts;
         for (auto t = it->constBegin(); t != it->constEnd(); ++t)
@@ -75,7 +83,6 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir)
     }
     for (const LoadProblem& p : problems)
         qWarning().noquote() << "Could not load the translations of" << p.path << ":" << p.error;
-    return problems;
 }
 
 QString currentLocaleCode() { return localeCode(); }
@@ -127,3 +134,7 @@ Notifier& Notifier::instance()
 }
 
 } // namespace Localization
+
+// QML's id lookups need the catalogue translator from the moment the application exists.
+static void installCatalogueTranslatorAtStart() { Localization::installCatalogueTranslator(); }
+Q_COREAPP_STARTUP_FUNCTION(installCatalogueTranslatorAtStart)

@@ -27,6 +27,10 @@ QMap<QString, QMap<QString, QString>> fromAssetDirectory(const QString& assetsDi
 // console and returned; start-up goes on with the catalogues that could be read.
 QList<LoadProblem> loadTranslations(const QString& assetsDir);
 
+// The second half of loadTranslations, for catalogues read elsewhere (on a worker) with
+// fromAssetDirectory: fills the table and prints the problems. UI thread only.
+void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems);
+
 // The process-wide table (created with the default tag "en-US").
 TranslationTable& table();
 

@@ -103,7 +103,10 @@ Column {
                     id: entry
                     required property var modelData
                     required property int index
-                    width: combo.width
+                    // Made by the popup's list, which is as wide as the box and follows its
+                    // highlighted entry.
+                    highlighted: ListView.isCurrentItem
+                    width: ListView.view ? ListView.view.width : 0
                     height: 44
                     hoverEnabled: true
                     leftPadding: 8
@@ -117,7 +120,7 @@ Column {
                     }
                     background: Rectangle {
                         radius: 16
-                        color: entry.hovered || combo.highlightedIndex === entry.index ? Theme.scheme.hover : "transparent"
+                        color: entry.hovered || entry.highlighted ? Theme.scheme.hover : "transparent"
                     }
                 }
                 popup: T.Popup {

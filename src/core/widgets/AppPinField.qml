@@ -85,50 +85,12 @@ Rectangle {
                 }
             }
 
-            Row {
+            PinCells {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: (parent.width - 6 * 20) / 5
-                Repeater {
-                    model: root.length
-                    Item {
-                        required property int index
-                        readonly property string digit: index < input.text.length ? input.text.charAt(index) : ""
-                        objectName: "pinCell_" + index
-                        width: 20
-                        height: 45
-                        AppText {
-                            id: digitText
-                            anchors.centerIn: parent
-                            text: parent.digit
-                            font: Theme.text.titleMedium
-                            color: Theme.colors.textPrimary
-                            onTextChanged: if (text.length > 0) grow.restart()
-                            NumberAnimation on scale {
-                                id: grow
-                                running: false
-                                from: 0.5
-                                to: 1
-                                duration: 100
-                                easing.type: Easing.InQuad
-                            }
-                        }
-                        Rectangle {
-                            visible: parent.digit.length === 0 && !(input.activeFocus && index === input.text.length)
-                            anchors.centerIn: parent
-                            width: 15
-                            height: 1
-                            color: Theme.colors.textDisabled
-                        }
-                        Rectangle {
-                            visible: input.activeFocus && index === Math.min(input.text.length, root.length - 1)
-                                     && parent.digit.length === 0
-                            anchors.centerIn: parent
-                            width: 2
-                            height: 20
-                            color: Theme.colors.textDisabled
-                        }
-                    }
-                }
+                count: root.length
+                text: input.text
+                inputFocused: input.activeFocus
             }
             MouseArea {
                 anchors.fill: parent

@@ -40,13 +40,22 @@ Column {
     }
     function forceActiveFocus() { if (root.field) root.field.forceActiveFocus() }
 
+    // The parts below are made by loaders inside `box`; they reach this field through it.
+    function edited(newText) { internal.edited(newText) }
+    function submitted() { internal.submitted() }
+    readonly property real boxHeight: box.height
+
     objectName: "appTextField"
     spacing: 4
     width: 358
 
     onTextChanged: {
-        if (fieldLoader.item && fieldLoader.item.text !== text)
-            fieldLoader.item.text = text
+        const input = fieldLoader.item as TextInput
+        const area = fieldLoader.item as TextEdit
+        if (input && input.text !== text)
+            input.text = text
+        else if (area && area.text !== text)
+            area.text = text
         if (autovalidateMode === "always" || (autovalidateMode === "onUserInteraction" && internal.interacted))
             internal.run()
     }
@@ -96,6 +105,7 @@ Column {
 
         Loader {
             id: prefixLoader
+            objectName: "fieldPrefix"
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.topMargin: 16 * Theme.heightScale
@@ -157,7 +167,8 @@ Column {
     Component {
         id: svgDecoration
         AppImage {
-            path: parent && parent === prefixLoader ? root.prefixIcon : root.suffixIcon
+            readonly property AppTextField owner: parent && parent.parent ? parent.parent.parent as AppTextField : null
+            path: !owner ? "" : parent.objectName === "fieldPrefix" ? owner.prefixIcon : owner.suffixIcon
             color: Theme.colors.textPrimary
             width: 24
             height: 24
@@ -166,7 +177,8 @@ Column {
     Component {
         id: glyphDecoration
         AppText {
-            text: parent && parent === prefixLoader ? root.prefixIcon : root.suffixIcon
+            readonly property AppTextField owner: parent && parent.parent ? parent.parent.parent as AppTextField : null
+            text: !owner ? "" : parent.objectName === "fieldPrefix" ? owner.prefixIcon : owner.suffixIcon
             font.pixelSize: 20
             color: Theme.colors.textPrimary
         }
@@ -176,8 +188,9 @@ Column {
         id: singleLine
         T.TextField {
             id: line
+            readonly property AppTextField owner: parent && parent.parent ? parent.parent.parent as AppTextField : null
             objectName: "input"
-            height: box.height
+            height: owner ? owner.boxHeight : 0
             leftPadding: 16
             rightPadding: 16
             topPadding: 0
@@ -189,19 +202,20 @@ Column {
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
-            placeholderText: root.hintText
-            Accessible.name: root.label.length > 0 ? root.label : root.hintText
+            placeholderText: owner ? owner.hintText : ""
+            Accessible.name: !owner ? "" : owner.label.length > 0 ? owner.label : owner.hintText
             placeholderTextColor: Theme.scheme.inputHint
-            echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
-            maximumLength: root.maxLength > 0 ? root.maxLength : 32767
-            inputMethodHints: root.inputMethodHints | (root.autocorrect ? Qt.ImhNone : Qt.ImhNoPredictiveText)
-                              | (root.enableSuggestions ? Qt.ImhNone : Qt.ImhNoPredictiveText)
-            readOnly: root.readOnly
-            enabled: root.enabled
+            echoMode: owner && owner.obscureText ? TextInput.Password : TextInput.Normal
+            maximumLength: owner && owner.maxLength > 0 ? owner.maxLength : 32767
+            inputMethodHints: !owner ? Qt.ImhNone
+                              : owner.inputMethodHints | (owner.autocorrect ? Qt.ImhNone : Qt.ImhNoPredictiveText)
+                                | (owner.enableSuggestions ? Qt.ImhNone : Qt.ImhNoPredictiveText)
+            readOnly: owner ? owner.readOnly : false
+            enabled: owner ? owner.enabled : true
             selectByMouse: true
-            onTextEdited: internal.edited(text)
-            onAccepted: internal.submitted()
-            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+            onTextEdited: if (owner) owner.edited(text)
+            onAccepted: if (owner) owner.submitted()
+            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent ? (parent as TextInput).cursorVisible : false }
             AppText {
                 objectName: "hint"
                 anchors.fill: parent
@@ -221,32 +235,35 @@ Column {
         id: multiLine
         T.TextArea {
             id: area
+            readonly property AppTextField owner: parent && parent.parent ? parent.parent.parent as AppTextField : null
             objectName: "input"
             leftPadding: 16
             rightPadding: 16
             topPadding: 20
             bottomPadding: 20
-            height: Math.max(implicitHeight, 20 + 20 + root.maxLines * font.pixelSize * 1.3)
+            height: Math.max(implicitHeight, 20 + 20 + (owner ? owner.maxLines : 1) * font.pixelSize * 1.3)
             font.family: Theme.text.bodyMedium.family
             font.weight: Theme.text.bodyMedium.weight
             font.pixelSize: 14 * Theme.fontCap
             color: Theme.colors.textPrimary
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
-            placeholderText: root.hintText
-            Accessible.name: root.label.length > 0 ? root.label : root.hintText
+            placeholderText: owner ? owner.hintText : ""
+            Accessible.name: !owner ? "" : owner.label.length > 0 ? owner.label : owner.hintText
             placeholderTextColor: Theme.scheme.inputHint
             wrapMode: TextEdit.Wrap
-            readOnly: root.readOnly
-            enabled: root.enabled
+            readOnly: owner ? owner.readOnly : false
+            enabled: owner ? owner.enabled : true
             selectByMouse: true
             onTextChanged: {
-                if (root.maxLength > 0 && text.length > root.maxLength)
-                    remove(root.maxLength, text.length)
-                if (text !== root.text)
-                    internal.edited(text)
+                if (!owner)
+                    return
+                if (owner.maxLength > 0 && text.length > owner.maxLength)
+                    remove(owner.maxLength, text.length)
+                if (text !== owner.text)
+                    owner.edited(text)
             }
-            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent.cursorVisible }
+            cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent ? (parent as TextEdit).cursorVisible : false }
             AppText {
                 objectName: "hint"
                 x: area.leftPadding

@@ -15,6 +15,12 @@ T.AbstractButton {
     property var leadingIcon: null
     property bool iconUseThemeColor: true
     property Component trailing: null
+    // The leading, label, subtitle and trailing parts made by the caller as objects, for parts
+    // that bind to the caller's own ids (see PartHolder).
+    property Item leadingPart: null
+    property Item labelPart: null
+    property Item subtitlePart: null
+    property Item trailingPart: null
     property var whenPressed: null
     property bool selected: false
     property bool dense: false
@@ -48,8 +54,8 @@ T.AbstractButton {
     bottomPadding: 0
     spacing: 12
     implicitWidth: 390
-    implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle ? 72 : 56),
-                             row.implicitHeight + (dense ? 4 : 8))
+    implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle || subtitlePart ? 72 : 56),
+                             contentItem.implicitHeight + (dense ? 4 : 8))
     // Constant: screen readers take an item's role once, when it appears, and never hear of a
     // change, while `whenPressed` often arrives after the tile is made. Pressing a tile without
     // it does nothing.
@@ -66,75 +72,23 @@ T.AbstractButton {
 
     onClicked: if (tappable) root.whenPressed.call(null)
 
-    contentItem: Item {
-        implicitHeight: row.implicitHeight
-        Row {
-            id: row
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: root.titleAlignment === Qt.AlignTop ? undefined : parent.verticalCenter
-            anchors.top: root.titleAlignment === Qt.AlignTop ? parent.top : undefined
-            anchors.topMargin: 8
-            spacing: root.spacing
-
-            Loader {
-                id: leading
-                objectName: "tileLeading"
-                active: root.iconKind !== "none"
-                visible: active
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.iconKind === "view" ? root.leadingIcon
-                               : root.iconKind === "svg" ? svgIcon : glyphIcon
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: row.width - (leading.visible ? leading.width + row.spacing : 0)
-                       - (trailingLoader.item ? trailingLoader.width + row.spacing : 0)
-                Loader {
-                    width: parent.width
-                    sourceComponent: root.labelWidget ? root.labelWidget : labelText
-                }
-                Loader {
-                    width: parent.width
-                    sourceComponent: root.subtitle
-                }
-            }
-            Loader {
-                id: trailingLoader
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.trailing
-            }
-        }
-    }
-
-    Component {
-        id: labelText
-        AppText {
-            text: root.label
-            font: root.textFont
-            color: root.selected ? Theme.scheme.listTileSelectedContent : root.textColor
-            wrapMode: Text.NoWrap
-            elide: Text.ElideRight
-        }
-    }
-    Component {
-        id: svgIcon
-        AppImage {
-            path: root.leadingIcon
-            width: 24
-            height: 24
-            useThemeColor: root.iconUseThemeColor
-        }
-    }
-    Component {
-        id: glyphIcon
-        AppText {
-            text: root.leadingIcon
-            width: 24
-            font.pixelSize: 24
-            color: Theme.colors.textPrimary
-            horizontalAlignment: Text.AlignHCenter
-        }
+    contentItem: TileContent {
+        label: root.label
+        labelWidget: root.labelWidget
+        subtitle: root.subtitle
+        leadingIcon: root.leadingIcon
+        iconKind: root.iconKind
+        iconUseThemeColor: root.iconUseThemeColor
+        trailing: root.trailing
+        leadingPart: root.leadingPart
+        labelPart: root.labelPart
+        subtitlePart: root.subtitlePart
+        trailingPart: root.trailingPart
+        selected: root.selected
+        textFont: root.textFont
+        textColor: root.textColor
+        titleAlignment: root.titleAlignment
+        spacing: root.spacing
     }
 
     background: Rectangle {

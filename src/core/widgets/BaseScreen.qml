@@ -22,7 +22,11 @@ Rectangle {
 
     Component {
         id: defaultAppBar
-        CustomAppBar { titleText: root.title }
+        CustomAppBar {
+            // Made by appBarLoader, a child of the screen.
+            readonly property BaseScreen screen: parent && parent.parent ? parent.parent as BaseScreen : null
+            titleText: screen ? screen.title : ""
+        }
     }
 
     Loader {

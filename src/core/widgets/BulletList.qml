@@ -16,8 +16,11 @@ Column {
     Repeater {
         model: root.items
         Item {
+            id: bullet
             required property var modelData
-            width: root.width
+            // The repeater places its items in the list itself.
+            readonly property BulletList list: parent as BulletList
+            width: list ? list.width : 0
             height: line.implicitHeight + 8
             Rectangle {
                 x: 16
@@ -25,15 +28,15 @@ Column {
                 width: 4
                 height: 4
                 radius: 2
-                color: root.bulletColor
+                color: bullet.list ? bullet.list.bulletColor : Theme.colors.textPrimary
             }
             AppText {
                 id: line
                 x: 16 + 4 + 10
                 width: parent.width - x
-                text: modelData
-                font: root.textFont
-                color: root.textColor
+                text: bullet.modelData
+                font: bullet.list ? bullet.list.textFont : Theme.text.bodyMedium
+                color: bullet.list ? bullet.list.textColor : Theme.colors.textPrimary
             }
         }
     }

@@ -9,7 +9,7 @@ Rectangle {
     property Component title: null
     property string titleText
     property Component leading: backButton
-    property list<Item> actions
+    property alias actions: actionRow.children
     property real actionsPadding: 0
     property color backgroundColor: Theme.scheme.appBarBackground
 
@@ -19,17 +19,6 @@ Rectangle {
     color: backgroundColor
 
     Component { id: backButton; BackButton {} }
-    Component {
-        id: plainTitle
-        AppText {
-            text: root.titleText
-            font: Theme.text.headingSmall
-            color: Theme.scheme.appBarForeground
-            wrapMode: Text.NoWrap
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
-        }
-    }
 
     Loader {
         id: leadingLoader
@@ -41,13 +30,24 @@ Rectangle {
     Loader {
         anchors.centerIn: parent
         width: root.width - 2 * Math.max(leadingLoader.width + 4, actionRow.width + root.actionsPadding)
-        sourceComponent: root.title ? root.title : plainTitle
+        active: root.title !== null
+        sourceComponent: root.title
+    }
+    AppText {
+        anchors.centerIn: parent
+        width: root.width - 2 * Math.max(leadingLoader.width + 4, actionRow.width + root.actionsPadding)
+        visible: root.title === null
+        text: root.titleText
+        font: Theme.text.headingSmall
+        color: Theme.scheme.appBarForeground
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
     }
     Row {
         id: actionRow
         anchors.right: parent.right
         anchors.rightMargin: root.actionsPadding
         anchors.verticalCenter: parent.verticalCenter
-        children: root.actions
     }
 }

@@ -14,7 +14,7 @@ Item {
     implicitWidth: logoWidth
     implicitHeight: logoWidth / 5.282
     Accessible.role: Accessible.StaticText
-    Accessible.name: I18n.tr("app_name")
+    Accessible.name: qsTrId("app_name")
 
     AppImage {
         objectName: "halvixLogo.image"

@@ -42,11 +42,17 @@ Rectangle {
         Loader {
             width: row.width - (icon.visible ? icon.width + row.spacing : 0)
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: root.textWidget ? root.textWidget : plain
+            active: root.textWidget !== null
+            visible: active
+            sourceComponent: root.textWidget
         }
-    }
-    Component {
-        id: plain
-        AppText { text: root.text; font: root.textFont; color: root.textColor }
+        AppText {
+            width: row.width - (icon.visible ? icon.width + row.spacing : 0)
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.textWidget === null
+            text: root.text
+            font: root.textFont
+            color: root.textColor
+        }
     }
 }

@@ -9,8 +9,8 @@ ListView {
     property var items: []
     property var selected: null
     property var whenChanged: null
-    // How an item is shown; its text form by default.
-    property var labelOf: function(item) { return String(item) }
+    // How an item is shown: its text form.
+    function labelOf(item) { return String(item) }
 
     objectName: "radioListView"
     model: items
@@ -24,26 +24,26 @@ ListView {
         id: row
         required property var modelData
         required property int index
-        width: ListView.view.width
+        readonly property RadioListView list: ListView.view as RadioListView
+        width: list ? list.width : 0
 
         AppTile {
             width: parent.width
-            label: root.labelOf(row.modelData)
+            label: row.list ? row.list.labelOf(row.modelData) : ""
             objectName: "radioTile_" + row.index
-            whenPressed: typeof root.whenChanged === "function" ? function() { root.whenChanged.call(null, row.modelData) } : null
-            trailing: Component {
-                AppRadioButton {
-                    value: row.modelData
-                    groupValue: root.selected
-                    whenChanged: root.whenChanged
-                }
+            whenPressed: row.list && typeof row.list.whenChanged === "function"
+                         ? function() { row.list.whenChanged.call(null, row.modelData) } : null
+            trailingPart: AppRadioButton {
+                value: row.modelData
+                groupValue: row.list ? row.list.selected : null
+                whenChanged: row.list ? row.list.whenChanged : null
             }
         }
         DividerSpace {
             width: parent.width
             leftPadding: 16
             rightPadding: 16
-            visible: row.index < root.count - 1
+            visible: row.list ? row.index < row.list.count - 1 : false
         }
     }
 }

@@ -12,7 +12,11 @@ T.AbstractButton {
     property string value
     property Component valueWidget: null
     property var leadingIcon: null
-    property list<Item> actions
+    // The icon and the value made by the caller as objects, for parts that bind to the
+    // caller's own ids (see PartHolder).
+    property Item leadingPart: null
+    property Item valuePart: null
+    property alias actions: actionRow.children
     property var whenTapped: null
     // What a screen reader says as the tile's value; a caller that shows its value through
     // `valueWidget` names it here.
@@ -40,18 +44,37 @@ T.AbstractButton {
 
     onClicked: root.whenTapped.call(null)
 
-    contentItem: Column {
+    // A plain child in the padding rather than the contentItem: the parts have ids, which a
+    // deferred contentItem cannot hold.
+    Column {
         id: column
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.availableWidth
         spacing: 0
 
         Row {
             width: column.width
             spacing: 8
-            Loader {
+            Item {
                 width: 24
                 height: 24
-                sourceComponent: root.leadingIcon instanceof Component ? root.leadingIcon
-                                 : (typeof root.leadingIcon === "string" && root.leadingIcon.length > 0 ? svgIcon : null)
+                Loader {
+                    anchors.fill: parent
+                    active: root.leadingIcon instanceof Component
+                    sourceComponent: active ? root.leadingIcon : null
+                }
+                PartHolder {
+                    anchors.fill: parent
+                    stretch: true
+                    part: root.leadingPart
+                }
+                AppImage {
+                    visible: root.leadingPart === null && typeof root.leadingIcon === "string" && root.leadingIcon.length > 0
+                    path: visible ? root.leadingIcon : ""
+                    width: 24
+                    height: 24
+                }
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -66,15 +89,36 @@ T.AbstractButton {
             width: column.width - 32
             spacing: 4
             Loader {
-                id: valueLoader
                 width: parent.width - actionRow.width - (actionRow.width > 0 ? parent.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: root.valueWidget ? root.valueWidget : valueText
+                active: root.valueWidget !== null
+                visible: active
+                sourceComponent: root.valueWidget
+            }
+            PartHolder {
+                width: parent.width - actionRow.width - (actionRow.width > 0 ? parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                stretch: true
+                part: root.valuePart
+            }
+            AppText {
+                objectName: "settingValue"
+                width: parent.width - actionRow.width - (actionRow.width > 0 ? parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.valueWidget === null && root.valuePart === null
+                text: root.value
+                font: Theme.text.titleMedium
+                color: Theme.colors.textPrimary
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 14
+                height: 24
+                verticalAlignment: Text.AlignVCenter
             }
             Row {
                 id: actionRow
                 anchors.verticalCenter: parent.verticalCenter
-                children: root.actions
             }
         }
         AppText {
@@ -84,26 +128,6 @@ T.AbstractButton {
             text: KitText.capitalized(root.subtitle)
             font: Theme.text.labelLarge
             color: Theme.colors.textSecondary
-        }
-    }
-
-    Component {
-        id: svgIcon
-        AppImage { path: root.leadingIcon; width: 24; height: 24 }
-    }
-    Component {
-        id: valueText
-        AppText {
-            objectName: "settingValue"
-            text: root.value
-            font: Theme.text.titleMedium
-            color: Theme.colors.textPrimary
-            wrapMode: Text.NoWrap
-            elide: Text.ElideRight
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 14
-            height: 24
-            verticalAlignment: Text.AlignVCenter
         }
     }
 

@@ -11,23 +11,21 @@ AppTile {
 
     objectName: "splitTunnelingTile"
     leadingIcon: iconPath
-    trailing: Component {
-        Row {
-            spacing: 0
-            AppTextButton {
-                anchors.verticalCenter: parent.verticalCenter
-                label: root.value
-                underline: false
-                rightPadding: 4
-                whenPressed: root.whenPressed
-            }
-            AppImage {
-                anchors.verticalCenter: parent.verticalCenter
-                path: "assets/images/arrow_forward.svg"
-                mirrorInRightToLeft: true
-                width: 20
-                height: 20
-            }
+    trailingPart: Row {
+        spacing: 0
+        AppTextButton {
+            anchors.verticalCenter: parent.verticalCenter
+            label: root.value
+            underline: false
+            rightPadding: 4
+            whenPressed: root.whenPressed
+        }
+        AppImage {
+            anchors.verticalCenter: parent.verticalCenter
+            path: "assets/images/arrow_forward.svg"
+            mirrorInRightToLeft: true
+            width: 20
+            height: 20
         }
     }
 }

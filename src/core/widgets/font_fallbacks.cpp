@@ -55,6 +55,7 @@ void apply(const QString& localeCode)
     const QStringList fallbacks = familiesFor(localeCode);
     if (fallbacks == applied)
         return;
+    const bool replacing = !applied.isEmpty();
     applied = fallbacks;
 
     for (const QString& family : kitFamilies()) {
@@ -71,6 +72,10 @@ void apply(const QString& localeCode)
     // change of the font database clears; registering a font and removing it again is one.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return; // no font database without a GUI application
+    // The first fallbacks come before any text of the kit's families is laid out; clearing the
+    // cache then would only make Qt read the whole font database a second time.
+    if (!replacing)
+        return;
     const int id = QFontDatabase::addApplicationFont(AppAssets::path(QStringLiteral("fonts/Urbanist_400Regular.ttf")));
     if (id >= 0)
         QFontDatabase::removeApplicationFont(id);

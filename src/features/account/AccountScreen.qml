@@ -5,7 +5,7 @@ import Halvix
 BaseScreen {
     id: screen
     objectName: "account.screen"
-    title: I18n.tr("account")
+    title: qsTrId("account")
 
     AuthFlowModel { id: flow }
 
@@ -25,7 +25,7 @@ BaseScreen {
                 spacing: 8
                 topPadding: 16
 
-                SectionLabel { text: I18n.tr("account_email") }
+                SectionLabel { text: qsTrId("account_email") }
                 AppCard {
                     width: parent.width
                     AppTile {
@@ -36,14 +36,14 @@ BaseScreen {
                         trailing: Component {
                             AppTextButton {
                                 objectName: "account.changeEmail"
-                                label: I18n.tr("change_email")
+                                label: qsTrId("change_email")
                                 underline: false
                                 whenPressed: () => flow.changeEmail()
                             }
                         }
                     }
                 }
-                SectionLabel { text: I18n.tr("your_devices"); visible: flow.hasRecord }
+                SectionLabel { text: qsTrId("your_devices"); visible: flow.hasRecord }
                 UserDevices {
                     width: parent.width
                     flow: flow
@@ -54,7 +54,7 @@ BaseScreen {
                     AppTile {
                         objectName: "account.logout"
                         width: parent.width
-                        label: I18n.tr("logout")
+                        label: qsTrId("logout")
                         leadingIcon: "assets/images/sign_in.svg"
                         whenPressed: () => flow.logout()
                     }
@@ -69,18 +69,18 @@ BaseScreen {
                 width: parent.width
                 spacing: 8
 
-                SectionLabel { text: I18n.tr("danger_zone") }
+                SectionLabel { text: qsTrId("danger_zone") }
                 AppCard {
                     width: parent.width
                     AppTile {
                         objectName: "account.delete"
                         width: parent.width
-                        label: I18n.tr("delete_account")
+                        label: qsTrId("delete_account")
                         leadingIcon: "assets/images/delete.svg"
                         trailing: Component {
                             AppTextButton {
                                 objectName: "account.deleteButton"
-                                label: I18n.tr("delete")
+                                label: qsTrId("delete")
                                 underline: false
                                 color: Theme.colors.statusErrorBorder
                                 whenPressed: () => flow.openDeleteAccount()

@@ -5,7 +5,7 @@ import Halvix
 BaseScreen {
     id: screen
     objectName: "deleteAccount.screen"
-    title: I18n.tr("delete_account")
+    title: qsTrId("delete_account")
 
     property string typed
 
@@ -30,26 +30,26 @@ BaseScreen {
             }
             AppText {
                 width: parent.width
-                text: I18n.tr("delete_account_?")
+                text: qsTrId("delete_account_?")
                 font: Theme.text.headingMedium
                 horizontalAlignment: Text.AlignHCenter
             }
             AppText {
                 width: parent.width
-                text: I18n.tr("delete_account_message")
+                text: qsTrId("delete_account_message")
                 font: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
             }
             AppText {
                 width: parent.width
-                text: I18n.tr("delete_account_message_two")
+                text: qsTrId("delete_account_message_two")
                 font: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
             }
             AppTextField {
                 objectName: "deleteAccount.password"
                 width: parent.width
-                label: I18n.tr("enter_password_to_confirm")
+                label: qsTrId("enter_password_to_confirm")
                 prefixIcon: "assets/images/lock.svg"
                 obscureText: true
                 autocorrect: false
@@ -60,7 +60,7 @@ BaseScreen {
             PrimaryButton {
                 objectName: "deleteAccount.confirm"
                 width: parent.width
-                label: I18n.tr("confirm_deletion")
+                label: qsTrId("confirm_deletion")
                 backgroundColor: Theme.scheme.error
                 textColor: Theme.scheme.onError
                 enabled: screen.typed.length > 0
@@ -69,7 +69,7 @@ BaseScreen {
             SecondaryButton {
                 objectName: "deleteAccount.cancel"
                 width: parent.width
-                label: I18n.tr("cancel")
+                label: qsTrId("cancel")
                 whenPressed: () => AppRouter.pop()
             }
         }

@@ -20,18 +20,20 @@ AppCard {
                 width: parent.width
                 DividerSpace { width: parent.width; visible: row.index > 0 }
                 AppTile {
+                    id: deviceTile
                     objectName: "account.device." + row.index
                     width: parent.width
                     label: row.modelData.name
-                    trailing: row.modelData.removable ? removeButton : null
-                    Component {
+                    trailingPart: row.modelData.removable ? removeButton : null
+                    AppTextButton {
                         id: removeButton
-                        AppTextButton {
-                            objectName: "account.removeDevice." + row.index
-                            label: I18n.tr("remove")
-                            underline: false
-                            whenPressed: () => root.flow.removeDevice(row.modelData.id)
-                        }
+                        // Exists for every row; only a removable row shows it (and names it).
+                        readonly property bool shown: deviceTile.trailingPart === removeButton
+                        visible: shown
+                        objectName: shown ? "account.removeDevice." + row.index : ""
+                        label: qsTrId("remove")
+                        underline: false
+                        whenPressed: () => root.flow.removeDevice(row.modelData.id)
                     }
                 }
             }

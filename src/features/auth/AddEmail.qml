@@ -38,13 +38,13 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr(screen.changeEmail ? "enter_new_email" : "add_your_email")
+                    text: (screen.changeEmail ? qsTrId("enter_new_email") : qsTrId("add_your_email"))
                     font: Theme.text.headingMedium
                 }
                 AppTextField {
                     objectName: "addEmail.email"
                     width: parent.width
-                    label: I18n.tr("email")
+                    label: qsTrId("email")
                     hintText: "name@example.com"
                     prefixIcon: "assets/images/email.svg"
                     inputMethodHints: Qt.ImhEmailCharactersOnly
@@ -58,14 +58,14 @@ BaseScreen {
                 }
                 AppText {
                     width: parent.width
-                    text: I18n.tr(screen.changeEmail ? "change_email_message" : "add_your_email_message")
+                    text: (screen.changeEmail ? qsTrId("change_email_message") : qsTrId("add_your_email_message"))
                     font: Theme.text.bodyMedium
                     color: Theme.colors.textSecondary
                 }
                 PrimaryButton {
                     objectName: "addEmail.continue"
                     width: parent.width
-                    label: I18n.tr("continue")
+                    label: qsTrId("continue")
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.addEmailContinue(screen.address)
                 }

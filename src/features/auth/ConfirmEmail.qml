@@ -22,12 +22,12 @@ BaseScreen {
 
     appBar: Component {
         CustomAppBar {
-            titleText: I18n.tr("confirm_email")
+            titleText: qsTrId("confirm_email")
             leading: Component {
                 AppIconButton {
                     objectName: "confirmEmail.back"
                     iconPath: "assets/images/arrow_back.svg"
-                    accessibleName: I18n.tr("back")
+                    accessibleName: qsTrId("back")
                     whenPressed: () => flow.confirmEmailBack()
                 }
             }
@@ -51,7 +51,7 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr("confirm_email_code")
+                    text: qsTrId("confirm_email_code")
                     font: Theme.text.headingSmall
                 }
                 AppPinField {
@@ -64,7 +64,7 @@ BaseScreen {
                     width: parent.width
                     AppText {
                         width: parent.width
-                        text: I18n.tr("confirm_email_code_message")
+                        text: qsTrId("confirm_email_code_message")
                         font: Theme.text.bodyMedium
                         color: Theme.colors.textSecondary
                     }
@@ -77,14 +77,14 @@ BaseScreen {
                 PrimaryButton {
                     objectName: "confirmEmail.continue"
                     width: parent.width
-                    label: I18n.tr("continue")
+                    label: qsTrId("continue")
                     enabled: screen.code.length === 6
                     whenPressed: () => flow.confirmCode(screen.code)
                 }
                 AppTextButton {
                     objectName: "confirmEmail.resend"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: I18n.tr("resend_email")
+                    label: qsTrId("resend_email")
                     whenPressed: () => flow.resendEmail()
                 }
             }

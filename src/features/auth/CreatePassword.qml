@@ -34,7 +34,7 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr("create_password")
+                    text: qsTrId("create_password")
                     font: Theme.text.headingMedium
                 }
                 EmailTag {
@@ -42,7 +42,7 @@ BaseScreen {
                 }
                 PasswordField {
                     objectName: "createPassword.password"
-                    label: I18n.tr("create_password")
+                    label: qsTrId("create_password")
                     autofocus: true
                     hidden: screen.hidden
                     whenToggled: () => screen.hidden = !screen.hidden
@@ -52,7 +52,7 @@ BaseScreen {
                 PrimaryButton {
                     objectName: "createPassword.continue"
                     width: parent.width
-                    label: I18n.tr("continue")
+                    label: qsTrId("continue")
                     enabled: AccountForms.isNewPasswordValid(screen.typed)
                     whenPressed: () => flow.createPassword(screen.typed)
                 }

@@ -24,57 +24,36 @@ BaseScreen {
 
             AppText {
                 width: parent.width
-                text: I18n.tr("device_limit_reached")
+                text: qsTrId("device_limit_reached")
                 font: Theme.text.headingMedium
             }
             AppText {
                 width: parent.width
-                text: I18n.tr("device_limit_reached_message")
+                text: qsTrId("device_limit_reached_message")
                 font: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
             }
-            SectionLabel { text: I18n.tr("your_devices") }
+            SectionLabel { text: qsTrId("your_devices") }
             AppCard {
                 width: parent.width
-                Column {
+                DeviceChoiceList {
                     width: parent.width
-                    Repeater {
-                        model: screen.devices
-                        Column {
-                            id: deviceRow
-                            required property var modelData
-                            required property int index
-                            width: parent.width
-                            DividerSpace { width: parent.width; visible: deviceRow.index > 0 }
-                            AppTile {
-                                objectName: "deviceLimit.device." + deviceRow.index
-                                width: parent.width
-                                label: deviceRow.modelData.name
-                                selected: screen.selectedId === deviceRow.modelData.id
-                                whenPressed: () => screen.selectedId = deviceRow.modelData.id
-                                trailing: Component {
-                                    AppRadioButton {
-                                        value: deviceRow.modelData.id
-                                        groupValue: screen.selectedId
-                                        whenChanged: (v) => screen.selectedId = v
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    devices: screen.devices
+                    selectedId: screen.selectedId
+                    onPicked: (id) => screen.selectedId = id
                 }
             }
             PrimaryButton {
                 objectName: "deviceLimit.remove"
                 width: parent.width
-                label: I18n.tr("remove_device_and_sign_in")
+                label: qsTrId("remove_device_and_sign_in")
                 enabled: screen.selectedId.length > 0
                 whenPressed: () => flow.removeDeviceAndLogin(screen.selectedId)
             }
             AppTextButton {
                 objectName: "deviceLimit.cancel"
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: I18n.tr("cancel_sign_in")
+                label: qsTrId("cancel_sign_in")
                 whenPressed: () => flow.cancelSignIn()
             }
         }

@@ -10,7 +10,7 @@ SecondaryButton {
     signal oauthResult(var result)
 
     objectName: "oauthLogin." + root.method
-    label: I18n.tr(root.method === "apple" ? "continue_with_apple" : "continue_with_google")
+    label: (root.method === "apple" ? qsTrId("continue_with_apple") : qsTrId("continue_with_google"))
     iconPath: root.method === "apple" ? "assets/images/apple.svg" : "assets/images/google.svg"
     iconUseThemeColor: root.method === "apple"
     iconColor: root.method === "apple" ? Theme.colors.textPrimary : "transparent"

@@ -15,6 +15,9 @@ AppTextField {
     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase
     suffixIcon: Component {
         AppIconButton {
+            // Made by the field's suffix loader, two levels below the field.
+            readonly property PasswordField field: parent && parent.parent ? parent.parent.parent as PasswordField : null
+            readonly property bool hidden: field ? field.hidden : true
             objectName: "passwordEye"
             implicitWidth: 24
             implicitHeight: 24
@@ -22,13 +25,15 @@ AppTextField {
             rightPadding: 0
             topPadding: 0
             bottomPadding: 0
-            iconPath: root.hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
-            accessibleName: I18n.tr(root.hidden ? "show_password" : "hide_password")
+            iconPath: hidden ? "assets/images/eye_hide.svg" : "assets/images/eye.svg"
+            accessibleName: hidden ? qsTrId("show_password") : qsTrId("hide_password")
             whenPressed: () => {
-                if (typeof root.whenToggled === "function")
-                    root.whenToggled()
+                if (!field)
+                    return
+                if (typeof field.whenToggled === "function")
+                    field.whenToggled()
                 else
-                    root.hidden = !root.hidden
+                    field.hidden = !field.hidden
             }
         }
     }

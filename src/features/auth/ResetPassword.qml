@@ -37,7 +37,7 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr("reset_your_password")
+                    text: qsTrId("reset_your_password")
                     font: Theme.text.headingMedium
                 }
                 EmailTag {
@@ -46,7 +46,7 @@ BaseScreen {
                 }
                 PasswordField {
                     objectName: "resetPassword.password"
-                    label: I18n.tr("create_new_password")
+                    label: qsTrId("create_new_password")
                     autofocus: true
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     hidden: screen.hidden
@@ -55,7 +55,7 @@ BaseScreen {
                 }
                 PasswordField {
                     objectName: "resetPassword.confirm"
-                    label: I18n.tr("confirm_new_password")
+                    label: qsTrId("confirm_new_password")
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     hidden: screen.hidden
                     whenToggled: () => screen.hidden = !screen.hidden
@@ -67,7 +67,7 @@ BaseScreen {
                 PrimaryButton {
                     objectName: "resetPassword.submit"
                     width: parent.width
-                    label: I18n.tr("reset_password")
+                    label: qsTrId("reset_password")
                     enabled: screen.ready
                     whenPressed: () => flow.resetPassword(screen.first, screen.second)
                 }

@@ -28,19 +28,19 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr("reset_your_password")
+                    text: qsTrId("reset_your_password")
                     font: Theme.text.headingMedium
                 }
                 AppText {
                     width: parent.width
-                    text: I18n.tr("reset_password_email_message")
+                    text: qsTrId("reset_password_email_message")
                     font: Theme.text.bodyMedium
                     color: Theme.colors.textSecondary
                 }
                 AppTextField {
                     objectName: "resetPasswordEmail.email"
                     width: parent.width
-                    label: I18n.tr("email")
+                    label: qsTrId("email")
                     prefixIcon: "assets/images/email.svg"
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     autofocus: true
@@ -53,7 +53,7 @@ BaseScreen {
                 PrimaryButton {
                     objectName: "resetPasswordEmail.next"
                     width: parent.width
-                    label: I18n.tr("next")
+                    label: qsTrId("next")
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.resetPasswordNext(screen.address)
                 }

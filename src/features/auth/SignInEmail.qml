@@ -28,12 +28,12 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr("sign_in_to_your_account")
+                    text: qsTrId("sign_in_to_your_account")
                     font: Theme.text.headingMedium
                 }
                 AppText {
                     width: parent.width
-                    text: I18n.tr("sign_in_with_email_message")
+                    text: qsTrId("sign_in_with_email_message")
                     font: Theme.text.bodyMedium
                     color: Theme.colors.textSecondary
                 }
@@ -41,7 +41,7 @@ BaseScreen {
                     id: emailField
                     objectName: "signInEmail.email"
                     width: parent.width
-                    label: I18n.tr("email")
+                    label: qsTrId("email")
                     prefixIcon: "assets/images/email.svg"
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     autofocus: true
@@ -53,7 +53,7 @@ BaseScreen {
                 PrimaryButton {
                     objectName: "signInEmail.submit"
                     width: parent.width
-                    label: I18n.tr("sign_in_with_email")
+                    label: qsTrId("sign_in_with_email")
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.signInWithEmail(screen.address)
                 }
@@ -70,8 +70,8 @@ BaseScreen {
                 LinkText {
                     objectName: "signInEmail.createAccount"
                     width: parent.width
-                    plainText: I18n.tr("dont_have_an_account") + " "
-                    linkText: I18n.tr("create_an_account")
+                    plainText: qsTrId("dont_have_an_account") + " "
+                    linkText: qsTrId("create_an_account")
                     whenTapped: () => flow.openCreateAccount()
                 }
             }

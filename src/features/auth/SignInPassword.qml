@@ -35,7 +35,7 @@ BaseScreen {
 
                 AppText {
                     width: parent.width
-                    text: I18n.tr(screen.fromChangeEmail ? "change_email" : "welcome_to_halvix")
+                    text: (screen.fromChangeEmail ? qsTrId("change_email") : qsTrId("welcome_to_halvix"))
                     font: Theme.text.headingMedium
                     horizontalAlignment: Text.AlignHCenter
                 }
@@ -45,7 +45,7 @@ BaseScreen {
                 }
                 PasswordField {
                     objectName: "signInPassword.password"
-                    label: I18n.tr("enter_password")
+                    label: qsTrId("enter_password")
                     autofocus: true
                     hidden: screen.hidden
                     whenToggled: () => screen.hidden = !screen.hidden
@@ -55,27 +55,27 @@ BaseScreen {
                 AppText {
                     width: parent.width
                     visible: !screen.fromChangeEmail
-                    text: I18n.tr("if_you_have_not_set_password")
+                    text: qsTrId("if_you_have_not_set_password")
                     font: Theme.text.bodySmall
                     color: Theme.colors.textDisabled
                 }
                 AppText {
                     width: parent.width
                     visible: screen.fromChangeEmail
-                    text: I18n.tr("confirm_password_to_continue")
+                    text: qsTrId("confirm_password_to_continue")
                     font: Theme.text.bodyMedium
                 }
                 PrimaryButton {
                     objectName: "signInPassword.continue"
                     width: parent.width
-                    label: I18n.tr("continue")
+                    label: qsTrId("continue")
                     enabled: screen.typed.length > 0
                     whenPressed: () => flow.signInWithPassword(screen.typed)
                 }
                 AppTextButton {
                     objectName: "signInPassword.forgot"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    label: I18n.tr("forgot_password")
+                    label: qsTrId("forgot_password")
                     whenPressed: () => flow.forgotPassword()
                 }
             }

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "developer.screen"
-    title: I18n.tr("developer_mode")
+    title: qsTrId("developer_mode")
 
     DeveloperModel { id: developer }
 
@@ -15,7 +15,7 @@ BaseScreen {
 
         InfoRow {
             width: parent.width
-            text: I18n.tr("developer_mode_note")
+            text: qsTrId("developer_mode_note")
         }
         Item { width: 1; height: 16 }
         AppCard {
@@ -25,13 +25,11 @@ BaseScreen {
                 id: userId
                 objectName: "developer.userId"
                 label: "UserId"
-                trailing: Component {
-                    AppTextButton {
-                        objectName: "developer.userIdValue"
-                        label: developer.userIdText
-                        underline: false
-                        whenPressed: () => {}
-                    }
+                trailingPart: AppTextButton {
+                    objectName: "developer.userIdValue"
+                    label: developer.userIdText
+                    underline: false
+                    whenPressed: () => {}
                 }
             }
         }
@@ -43,13 +41,11 @@ BaseScreen {
                 id: stage
                 objectName: "developer.stage"
                 label: "Stage Environment"
-                trailing: Component {
-                    SwitchButton {
-                        objectName: "developer.stage.switch"
-                        text: "Stage Environment"
-                        value: developer.stage
-                        whenChanged: (on) => developer.requestStage(on)
-                    }
+                trailingPart: SwitchButton {
+                    objectName: "developer.stage.switch"
+                    text: "Stage Environment"
+                    value: developer.stage
+                    whenChanged: (on) => developer.requestStage(on)
                 }
             }
         }

@@ -13,8 +13,8 @@ BaseScreen {
 
     function showConsentDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("TelemetryDialogContent.qml"), [
-            { text: I18n.tr("dont_allow"), style: "muted", onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
-            { text: I18n.tr("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
+            { text: qsTrId("dont_allow"), style: "muted", onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(false) } },
+            { text: qsTrId("allow"), onPressed: (id) => { AppRouter.closeEntry(id); homeModel.answerTelemetry(true) } }
         ])
     }
 
@@ -23,10 +23,22 @@ BaseScreen {
         onOpenOnboarding: AppRouter.navigate("/intro")
         // Signed out, the account road starts at the sign-in page.
         onOpenAccount: AppRouter.navigate(AppSettingNotifier.userLoggedIn ? "/account" : "/sign-in-email")
-        onShowTelemetryDialog: Qt.callLater(screen.showConsentDialog)
+        onShowTelemetryDialog: consentLater.restart()
     }
 
-    Component.onCompleted: Qt.callLater(homeModel.screenShown)
+    // Both run after the call that asked for them has returned: the model hears of the screen
+    // once it is built, and the dialog opens outside the model's signal.
+    Timer {
+        id: shownLater
+        interval: 0
+        running: true
+        onTriggered: homeModel.screenShown()
+    }
+    Timer {
+        id: consentLater
+        interval: 0
+        onTriggered: screen.showConsentDialog()
+    }
 
     appBar: Component {
         Column {
@@ -36,7 +48,7 @@ BaseScreen {
                     AppIconButton {
                         objectName: "home.menu"
                         iconPath: "assets/images/menu.svg"
-                        accessibleName: I18n.tr("settings")
+                        accessibleName: qsTrId("settings")
                         whenPressed: () => AppRouter.navigate("/setting")
                     }
                 }
@@ -45,7 +57,7 @@ BaseScreen {
                     AppIconButton {
                         objectName: "home.account"
                         iconPath: "assets/images/account_circle.svg"
-                        accessibleName: I18n.tr("account")
+                        accessibleName: qsTrId("account")
                         whenPressed: () => homeModel.accountTapped()
                     }
                 ]
@@ -85,31 +97,29 @@ BaseScreen {
                         id: statusTile
                         objectName: "vpn.status." + homeModel.statusName
                         width: parent.width
-                        label: I18n.tr("vpn_status")
+                        label: qsTrId("vpn_status")
                         accessibleValue: homeModel.statusLabel
                         leadingIcon: "assets/images/glob.svg"
-                        valueWidget: Component {
-                            Row {
-                                AppText {
-                                    objectName: "vpn.statusText"
-                                    text: homeModel.statusLabel
-                                    font: Theme.text.titleMedium
-                                    wrapMode: Text.NoWrap
-                                    color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary
-                                }
-                                AppText {
-                                    id: ellipsis
-                                    property bool shortForm: false
-                                    visible: VpnNotifier.status === 2 // connecting
-                                    text: shortForm ? "..." : "... "
-                                    font: Theme.text.titleMedium
-                                    wrapMode: Text.NoWrap
-                                    Timer {
-                                        interval: 1000
-                                        repeat: true
-                                        running: ellipsis.visible
-                                        onTriggered: ellipsis.shortForm = !ellipsis.shortForm
-                                    }
+                        valuePart: Row {
+                            AppText {
+                                objectName: "vpn.statusText"
+                                text: homeModel.statusLabel
+                                font: Theme.text.titleMedium
+                                wrapMode: Text.NoWrap
+                                color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary
+                            }
+                            AppText {
+                                id: ellipsis
+                                property bool shortForm: false
+                                visible: VpnNotifier.status === 2 // connecting
+                                text: shortForm ? "..." : "... "
+                                font: Theme.text.titleMedium
+                                wrapMode: Text.NoWrap
+                                Timer {
+                                    interval: 1000
+                                    repeat: true
+                                    running: ellipsis.visible
+                                    onTriggered: ellipsis.shortForm = !ellipsis.shortForm
                                 }
                             }
                         }
@@ -121,10 +131,11 @@ BaseScreen {
                     SettingTile {
                         objectName: "home.location"
                         width: parent.width
-                        label: homeModel.locationLabelIsKey ? I18n.tr(homeModel.locationLabel) : homeModel.locationLabel
-                        value: I18n.tr(homeModel.locationValue)
+                        label: homeModel.locationLabelIsKey ? qsTrId(homeModel.locationLabel) : homeModel.locationLabel
+                        value: qsTrId(homeModel.locationValue)
                         subtitle: homeModel.locationSubtitle
-                        leadingIcon: homeModel.locationCountryCode.length > 0 ? flagIcon : "assets/images/location.svg"
+                        leadingIcon: homeModel.locationCountryCode.length > 0 ? null : "assets/images/location.svg"
+                        leadingPart: homeModel.locationCountryCode.length > 0 ? flagIcon : null
                         whenTapped: screen.openServerSelection
                         actions: [
                             AppImage {
@@ -137,15 +148,16 @@ BaseScreen {
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
                                 mirrorInRightToLeft: true
-                                accessibleName: I18n.tr("server_selection")
+                                accessibleName: qsTrId("server_selection")
                                 whenPressed: screen.openServerSelection
                             }
                         ]
-                        Component {
+                        Item {
                             id: flagIcon
-                            Item {
-                                Flag { anchors.centerIn: parent; countryCode: homeModel.locationCountryCode }
-                            }
+                            visible: homeModel.locationCountryCode.length > 0
+                            width: 24
+                            height: 24
+                            Flag { anchors.centerIn: parent; countryCode: homeModel.locationCountryCode }
                         }
                     }
 
@@ -154,17 +166,17 @@ BaseScreen {
                     SettingTile {
                         objectName: "home.routingMode"
                         width: parent.width
-                        label: I18n.tr("routing_mode")
+                        label: qsTrId("routing_mode")
                         // Bound to the settings holder itself: a change from the tray, or a
                         // refused change put back, shows at once.
-                        value: I18n.tr(AppSettingNotifier.smartRouting ? "smart_routing" : "full_tunnel")
+                        value: (AppSettingNotifier.smartRouting ? qsTrId("smart_routing") : qsTrId("full_tunnel"))
                         leadingIcon: "assets/images/route.svg"
                         whenTapped: () => AppRouter.navigate("/smart-routing")
                         actions: [
                             AppIconButton {
                                 iconPath: "assets/images/arrow_forward.svg"
                                 mirrorInRightToLeft: true
-                                accessibleName: I18n.tr("routing_mode")
+                                accessibleName: qsTrId("routing_mode")
                                 whenPressed: () => AppRouter.navigate("/smart-routing")
                             }
                         ]

@@ -15,23 +15,23 @@ Column {
     }
     AppText {
         width: parent.width
-        text: I18n.tr("help_improve_halvix")
+        text: qsTrId("help_improve_halvix")
         font: Theme.text.headingSmall
         horizontalAlignment: Text.AlignHCenter
     }
     AppText {
         width: parent.width
-        text: I18n.tr("share_anonymous_usage_data")
+        text: qsTrId("share_anonymous_usage_data")
         font: Theme.text.bodyMedium
     }
     AppText {
         width: parent.width
-        text: I18n.tr("data_we_collect")
+        text: qsTrId("data_we_collect")
         font: Theme.text.labelLargeBold
     }
     AppText {
         width: parent.width
-        text: I18n.tr("you_can_change_anytime")
+        text: qsTrId("you_can_change_anytime")
         font: Theme.text.bodyMedium
     }
 }

@@ -18,7 +18,7 @@ Item {
     enabled: !home.busy
     Accessible.role: Accessible.CheckBox
     Accessible.checked: value
-    Accessible.name: I18n.tr("vpn_status")
+    Accessible.name: qsTrId("vpn_status")
     // Keyboard and screen reader flip it as a tap on the knob does.
     activeFocusOnTab: true
     Accessible.focusable: true

@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "language.screen"
-    title: I18n.tr("language")
+    title: qsTrId("language")
     padded: false
 
     LanguageModel {
@@ -40,20 +40,18 @@ BaseScreen {
                         required property string code
                         required property string name
                         required property bool selected
-                        width: rows.width
+                        width: parent ? parent.width : 0
                         MenuEntry {
                             objectName: "language." + languageRow.code
                             minHeight: 56
                             label: languageRow.name
                             Accessible.role: Accessible.RadioButton
                             Accessible.checked: languageRow.selected
-                            trailing: Component {
-                                AppRadioButton {
-                                    value: true
-                                    groupValue: languageRow.selected
-                                    Accessible.name: languageRow.name
-                                    whenChanged: () => languages.choose(languageRow.code)
-                                }
+                            trailingPart: AppRadioButton {
+                                value: true
+                                groupValue: languageRow.selected
+                                Accessible.name: languageRow.name
+                                whenChanged: () => languages.choose(languageRow.code)
                             }
                             whenPressed: () => languages.choose(languageRow.code)
                         }

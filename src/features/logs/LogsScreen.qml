@@ -10,8 +10,14 @@ BaseScreen {
 
     DiagnosticLogModel {
         id: logModel
-        onJumpToEnd: Qt.callLater(screen.jumpToEnd)
+        // Once per turn of the event loop, however many lines arrived in it.
+        onJumpToEnd: jumpLater.restart()
         Component.onCompleted: start()
+    }
+    Timer {
+        id: jumpLater
+        interval: 0
+        onTriggered: screen.jumpToEnd()
     }
 
     function jumpToEnd() {
@@ -21,15 +27,14 @@ BaseScreen {
 
     appBar: Component {
         CustomAppBar {
-            titleText: I18n.tr("Diagnostic Logs")
+            titleText: qsTrId("Diagnostic Logs")
             actionsPadding: 24
             actions: [
                 AppIconButton {
                     objectName: "logs.share"
                     iconPath: "assets/images/up_arrow.svg"
-                    accessibleName: I18n.tr("logs_share_message")
+                    accessibleName: qsTrId("logs_share_message")
                     Accessible.role: Accessible.Button
-                    Accessible.onPressAction: logModel.share()
                     activeFocusOnTab: true
                     whenPressed: () => logModel.share()
                 }
@@ -40,7 +45,7 @@ BaseScreen {
     InfoRow {
         id: notice
         width: parent.width
-        text: I18n.tr("cannot_view_logs")
+        text: qsTrId("cannot_view_logs")
     }
 
     Rectangle {
@@ -82,7 +87,7 @@ BaseScreen {
             reuseItems: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
-            Accessible.name: I18n.tr("Diagnostic Logs")
+            Accessible.name: qsTrId("Diagnostic Logs")
             Keys.onUpPressed: flick(0, 800)
             Keys.onDownPressed: flick(0, -800)
 

@@ -9,8 +9,14 @@ BaseScreen {
 
     MacosExtensionNotifier {
         id: notifier
-        onStateChanged: Qt.callLater(notifier.react)
-        Component.onCompleted: Qt.callLater(notifier.react)
+        onStateChanged: reactLater.restart()
+    }
+    // Reacts once per turn of the event loop, also to the state the page opens with.
+    Timer {
+        id: reactLater
+        interval: 0
+        running: true
+        onTriggered: notifier.react()
     }
 
     appBar: Component {
@@ -26,7 +32,7 @@ BaseScreen {
                 AppIconButton {
                     objectName: "macosExtension.close"
                     iconPath: "assets/images/close.svg"
-                    accessibleName: I18n.tr("close")
+                    accessibleName: qsTrId("close")
                     Accessible.role: Accessible.Button
                     Accessible.onPressAction: AppRouter.pop()
                     activeFocusOnTab: true
@@ -57,27 +63,27 @@ BaseScreen {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.tr("enable_network_extension")
+                text: qsTrId("enable_network_extension")
                 font: Theme.text.headingSmall
             }
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.tr("enable_network_extension_message")
+                text: qsTrId("enable_network_extension_message")
                 color: Theme.colors.textSecondary
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 4
-                AppText { text: I18n.tr("click"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
-                AppText { text: I18n.tr("open_system_settings"); wrapMode: Text.NoWrap; font.bold: true }
-                AppText { text: I18n.tr("when_prompted"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
+                AppText { text: qsTrId("click"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
+                AppText { text: qsTrId("open_system_settings"); wrapMode: Text.NoWrap; font.bold: true }
+                AppText { text: qsTrId("when_prompted"); wrapMode: Text.NoWrap; color: Theme.colors.textSecondary }
             }
             Item { width: 1; height: 8 }
             PrimaryButton {
                 objectName: "macosExtension.install"
                 width: parent.width
-                label: notifier.requiresApproval ? I18n.tr("activate_extension") : I18n.tr("install_now")
+                label: notifier.requiresApproval ? qsTrId("activate_extension") : qsTrId("install_now")
                 Accessible.onPressAction: notifier.onInstall()
                 whenPressed: () => notifier.onInstall()
             }

@@ -19,36 +19,36 @@ Flickable {
         bottomPadding: 32
         spacing: 0
 
-        AppText { width: parent.width; text: I18n.tr("what_makes_halvix_different"); font: Theme.text.headingSmall; color: Theme.colors.textSecondary }
+        AppText { width: parent.width; text: qsTrId("what_makes_halvix_different"); font: Theme.text.headingSmall; color: Theme.colors.textSecondary }
         Item { width: 1; height: 8 }
-        AppText { width: parent.width; text: I18n.tr("built_for_privacy_speed_freedom"); font: Theme.text.bodyLarge; color: Theme.colors.textSecondary }
+        AppText { width: parent.width; text: qsTrId("built_for_privacy_speed_freedom"); font: Theme.text.bodyLarge; color: Theme.colors.textSecondary }
         Item { width: 1; height: 24 }
         FeatureEntry {
             width: parent.width
             imagePath: "assets/images/smart_route_mode.svg"
-            title: I18n.tr("smart_routing_mode")
-            description: I18n.tr("region_specific_routing_description")
+            title: qsTrId("smart_routing_mode")
+            description: qsTrId("region_specific_routing_description")
         }
         Item { width: 1; height: 24 }
         FeatureEntry {
             width: parent.width
             imagePath: "assets/images/advance_protocol.svg"
-            title: I18n.tr("advanced_protocols")
-            description: I18n.tr("advanced_protocols_description")
+            title: qsTrId("advanced_protocols")
+            description: qsTrId("advanced_protocols_description")
         }
         Item { width: 1; height: 24 }
         FeatureEntry {
             width: parent.width
             imagePath: "assets/images/private_server_intro.svg"
-            title: I18n.tr("private_servers")
-            description: I18n.tr("private_servers_description")
+            title: qsTrId("private_servers")
+            description: qsTrId("private_servers_description")
         }
         Item { width: 1; height: 24 }
         FeatureEntry {
             width: parent.width
             imagePath: "assets/images/non_profit.svg"
-            title: I18n.tr("nonprofit_mission")
-            description: I18n.tr("built_by_nonprofit")
+            title: qsTrId("nonprofit_mission")
+            description: qsTrId("built_by_nonprofit")
         }
     }
 }

@@ -16,7 +16,12 @@ BaseScreen {
         onCurrentIndexChanged: if (carousel.currentIndex !== currentIndex) carousel.currentIndex = currentIndex
     }
 
-    Component.onCompleted: Qt.callLater(intro.screenBuilt)
+    // Tells the model once the screen is built, after the current event.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: intro.screenBuilt()
+    }
 
     appBar: Component {
         Column {
@@ -115,7 +120,7 @@ BaseScreen {
             PrimaryButton {
                 objectName: "onboarding.primary"
                 width: parent.width
-                label: I18n.tr(intro.primaryLabelKey)
+                label: qsTrId(intro.primaryLabelKey)
                 whenPressed: () => intro.primaryPressed()
             }
             Item { width: 1; height: 12; visible: intro.skipVisible }
@@ -123,7 +128,7 @@ BaseScreen {
                 objectName: "onboarding.skip"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: intro.skipVisible
-                label: I18n.tr("skip_connect_now")
+                label: qsTrId("skip_connect_now")
                 color: Theme.colors.textPrimary
                 whenPressed: () => intro.skip()
             }

@@ -16,10 +16,13 @@ Row {
         model: root.count
         Rectangle {
             required property int index
-            width: index === root.current ? 20 : 8
+            // The repeater places its dots in the row itself.
+            readonly property PageDots dots: parent as PageDots
+            readonly property bool current: dots !== null && index === dots.current
+            width: current ? 20 : 8
             height: 8
             radius: 4
-            color: index === root.current ? root.activeColor : Theme.colors.borderInput
+            color: current ? dots.activeColor : Theme.colors.borderInput
             Behavior on width { NumberAnimation { duration: 200 } }
         }
     }

@@ -10,10 +10,10 @@ Rectangle {
     property bool selected: false
     property var whenTapped: null
 
-    readonly property string title: smart ? I18n.tr("smart_routing") : I18n.tr("full_tunnel")
-    readonly property string tag: smart ? I18n.tr("fastest") : I18n.tr("traditional_vpn_mode")
-    readonly property string description: smart ? I18n.tr("smart_routing_description")
-                                                : I18n.tr("traditional_vpn_mode_description")
+    readonly property string title: smart ? qsTrId("smart_routing") : qsTrId("full_tunnel")
+    readonly property string tag: smart ? qsTrId("fastest") : qsTrId("traditional_vpn_mode")
+    readonly property string description: smart ? qsTrId("smart_routing_description")
+                                                : qsTrId("traditional_vpn_mode_description")
 
     implicitHeight: content.implicitHeight + 32
     radius: 16

@@ -12,7 +12,7 @@ Item {
         width: parent.width
         topPadding: 24
 
-        AppText { width: parent.width; text: I18n.tr("choose_your_routing_mode"); font: Theme.text.headingSmall; color: Theme.colors.textSecondary }
+        AppText { width: parent.width; text: qsTrId("choose_your_routing_mode"); font: Theme.text.headingSmall; color: Theme.colors.textSecondary }
         Item { width: 1; height: 24 }
         RouteModeContainer {
             objectName: "onboarding.mode.smart"
@@ -35,6 +35,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
         width: parent.width
-        text: I18n.tr("change_anytime_in_routing_mode_settings")
+        text: qsTrId("change_anytime_in_routing_mode_settings")
     }
 }

@@ -18,7 +18,7 @@ Item {
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: I18n.tr("welcome_to_halvix")
+            text: qsTrId("welcome_to_halvix")
             font.family: Theme.text.headingSmall.family
             font.pixelSize: Theme.text.headingSmall.pixelSize
             font.weight: Font.Bold
@@ -28,7 +28,7 @@ Item {
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: I18n.tr("halvix_tagline")
+            text: qsTrId("halvix_tagline")
         }
     }
 }

@@ -12,12 +12,12 @@ Column {
     width: 320
     topPadding: 24
 
-    AppText { width: parent.width; text: I18n.tr("set_server_alias"); font: Theme.text.headingSmall }
-    AppText { width: parent.width; text: I18n.tr("this_name_pre_filled"); font: Theme.text.bodyMedium }
+    AppText { width: parent.width; text: qsTrId("set_server_alias"); font: Theme.text.headingSmall }
+    AppText { width: parent.width; text: qsTrId("this_name_pre_filled"); font: Theme.text.bodyMedium }
     AppTextField {
         objectName: "managePrivateServer.alias"
         width: parent.width
-        label: I18n.tr("server_alias")
+        label: qsTrId("server_alias")
         prefixIcon: "assets/images/server.svg"
         autofocus: true
         whenChanged: (value) => { root.manager.aliasDraft = value }

@@ -9,7 +9,7 @@ BaseScreen {
     property var deepLinkData: null
 
     objectName: "joinPrivateServer.screen"
-    title: I18n.tr("join_private_server")
+    title: qsTrId("join_private_server")
 
     function closeToRoot() {
         while (AppRouter.depth > 1 && AppRouter.pop()) {}
@@ -17,27 +17,34 @@ BaseScreen {
 
     function showTrustDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("TrustDialogContent.qml"), [
-            { text: I18n.tr("got_it"), onPressed: (id) => AppRouter.closeEntry(id) }
+            { text: qsTrId("got_it"), onPressed: (id) => AppRouter.closeEntry(id) }
         ])
     }
 
     function showSuccessDialog() {
         const name = nameField.text
         AppDialog.customDialog(Qt.resolvedUrl("ServerReadyDialogContent.qml"), [
-            { text: I18n.tr("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
-            { text: I18n.tr("go_to_server_locations"), onPressed: (id) => {
+            { text: qsTrId("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
+            { text: qsTrId("go_to_server_locations"), onPressed: (id) => {
                 AppRouter.closeEntry(id)
                 screen.closeToRoot()
                 AppRouter.navigate("/server-selection")
             } }
-        ], { message: I18n.fill("private_server_ready_message", [name]) })
+        ], { message: I18n.fill(qsTrId("private_server_ready_message"), [name]) })
+    }
+
+    // The dialog opens after the model's own call has returned.
+    Timer {
+        id: successLater
+        interval: 0
+        onTriggered: screen.showSuccessDialog()
     }
 
     JoinPrivateServerModel {
         id: join
-        onServerReady: Qt.callLater(screen.showSuccessDialog)
-        onJoinFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
-        onSaveFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
+        onServerReady: successLater.restart()
+        onJoinFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
+        onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }
 
     Component.onCompleted: {
@@ -73,8 +80,8 @@ BaseScreen {
                     LinkText {
                         objectName: "joinPrivateServer.learnMore"
                         width: parent.width - 32
-                        plainText: I18n.tr("private_server_warning") + " "
-                        linkText: I18n.tr("learn_more")
+                        plainText: qsTrId("private_server_warning") + " "
+                        linkText: qsTrId("learn_more")
                         whenTapped: () => screen.showTrustDialog()
                     }
                 }
@@ -86,18 +93,18 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "1. " + I18n.tr("name_your_server"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "1. " + qsTrId("name_your_server"); font: Theme.text.titleMedium }
                     AppTextField {
                         id: nameField
                         objectName: "joinPrivateServer.name"
                         width: parent.width
-                        label: I18n.tr("server_nickname")
-                        hintText: I18n.tr("server_name")
+                        label: qsTrId("server_nickname")
+                        hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
                     }
                     AppText {
                         width: parent.width
-                        text: I18n.tr("how_server_appears")
+                        text: qsTrId("how_server_appears")
                         font: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
                     }
@@ -110,13 +117,13 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "2.  " + I18n.tr("server_access_key"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "2.  " + qsTrId("server_access_key"); font: Theme.text.titleMedium }
                     AppTextField {
                         id: keyField
                         objectName: "joinPrivateServer.accessKey"
                         width: parent.width
-                        label: I18n.tr("access_key")
-                        hintText: I18n.tr("access_key")
+                        label: qsTrId("access_key")
+                        hintText: qsTrId("access_key")
                         prefixIcon: "assets/images/key.svg"
                         suffixIcon: pasteButton
                     }
@@ -125,7 +132,7 @@ BaseScreen {
                         AppIconButton {
                             objectName: "joinPrivateServer.paste"
                             iconPath: "assets/images/copy.svg"
-                            accessibleName: I18n.tr("paste")
+                            accessibleName: qsTrId("paste")
                             whenPressed: () => {
                                 const pasted = join.pastedAccessKey()
                                 if (pasted.length > 0)
@@ -136,7 +143,7 @@ BaseScreen {
                     PrimaryButton {
                         objectName: "joinPrivateServer.join"
                         width: parent.width
-                        label: I18n.tr("join_server")
+                        label: qsTrId("join_server")
                         enabled: join.canJoin(keyField.text, nameField.text)
                         whenPressed: () => join.joinServer(keyField.text, nameField.text)
                     }

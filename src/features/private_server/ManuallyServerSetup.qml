@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "manualSetup.screen"
-    title: I18n.tr("set_up_your_server")
+    title: qsTrId("set_up_your_server")
 
     function closeToRoot() {
         while (AppRouter.depth > 1 && AppRouter.pop()) {}
@@ -15,15 +15,22 @@ BaseScreen {
     function showSuccessDialog() {
         const name = nameField.text
         AppDialog.customDialog(Qt.resolvedUrl("ServerReadyDialogContent.qml"), [
-            { text: I18n.tr("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
-            { text: I18n.tr("connect_now"), onPressed: (id) => AppRouter.closeEntry(id) }
-        ], { message: I18n.fill("private_server_ready_message", [name]) })
+            { text: qsTrId("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
+            { text: qsTrId("connect_now"), onPressed: (id) => AppRouter.closeEntry(id) }
+        ], { message: I18n.fill(qsTrId("private_server_ready_message"), [name]) })
+    }
+
+    // The dialog opens after the model's own call has returned.
+    Timer {
+        id: successLater
+        interval: 0
+        onTriggered: screen.showSuccessDialog()
     }
 
     ManuallyServerSetupModel {
         id: setup
-        onServerReady: Qt.callLater(screen.showSuccessDialog)
-        onSaveFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
+        onServerReady: successLater.restart()
+        onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }
 
     Flickable {
@@ -43,11 +50,11 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "1. " + I18n.tr("set_up_your_server"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "1. " + qsTrId("set_up_your_server"); font: Theme.text.titleMedium }
                     PrimaryButton {
                         objectName: "manualSetup.instructions"
                         width: parent.width
-                        label: I18n.tr("view_instructions_github")
+                        label: qsTrId("view_instructions_github")
                         iconPath: "assets/images/github.svg"
                         iconColor: Theme.scheme.primaryButtonText
                         whenPressed: () => UrlUtils.openWithSystemBrowser(setup.instructionsUrl)
@@ -61,19 +68,19 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "2. " + I18n.tr("name_your_server"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "2. " + qsTrId("name_your_server"); font: Theme.text.titleMedium }
                     AppTextField {
                         id: nameField
                         objectName: "manualSetup.name"
                         width: parent.width
-                        label: I18n.tr("server_nickname")
-                        hintText: I18n.tr("server_name")
+                        label: qsTrId("server_nickname")
+                        hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
-                        validator: (value) => value.trim().length === 0 ? I18n.tr("server_name_cannot_be_empty") : ""
+                        validator: (value) => value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : ""
                     }
                     AppText {
                         width: parent.width
-                        text: I18n.tr("how_server_appears")
+                        text: qsTrId("how_server_appears")
                         font: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
                     }
@@ -86,19 +93,19 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "3.  " + I18n.tr("server_access_key"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "3.  " + qsTrId("server_access_key"); font: Theme.text.titleMedium }
                     AppTextField {
                         id: keyField
                         objectName: "manualSetup.accessKey"
                         width: parent.width
-                        label: I18n.tr("access_key")
-                        hintText: I18n.tr("access_key")
+                        label: qsTrId("access_key")
+                        hintText: qsTrId("access_key")
                         prefixIcon: "assets/images/key.svg"
                     }
                     PrimaryButton {
                         objectName: "manualSetup.verify"
                         width: parent.width
-                        label: I18n.tr("verify_server")
+                        label: qsTrId("verify_server")
                         enabled: setup.canVerify(keyField.text, nameField.text)
                         whenPressed: () => setup.verifyServer(keyField.text, nameField.text)
                     }

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "privateServerAddBilling.screen"
-    title: I18n.tr("add_billing_details")
+    title: qsTrId("add_billing_details")
 
     PrivateServerAddBillingModel { id: billing }
 
@@ -18,7 +18,7 @@ BaseScreen {
         spacing: 0
         AppText {
             id: numberText
-            text: I18n.tr(step.number) + ". "
+            text: qsTrId(step.number) + ". "
             font: Theme.text.bodyMedium
         }
         Flow {
@@ -40,7 +40,7 @@ BaseScreen {
 
             InfoRow {
                 width: parent.width
-                text: I18n.tr("do_billing_details_message")
+                text: qsTrId("do_billing_details_message")
             }
             AppCard {
                 width: parent.width
@@ -55,29 +55,29 @@ BaseScreen {
                     }
                     AppText {
                         width: parent.width
-                        text: I18n.tr("how_to_add_billing_details")
+                        text: qsTrId("how_to_add_billing_details")
                         font: Theme.text.titleMedium
                     }
                     Step {
                         number: "1"
-                        AppText { text: I18n.tr("tap") + " "; font: Theme.text.bodyMedium }
-                        AppText { text: I18n.tr("open_system_settings"); font: Theme.text.bodyMediumBold }
-                        AppText { text: " " + I18n.tr("below_to_go_to_do"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
+                        AppText { text: qsTrId("tap") + " "; font: Theme.text.bodyMedium }
+                        AppText { text: qsTrId("open_system_settings"); font: Theme.text.bodyMediumBold }
+                        AppText { text: " " + qsTrId("below_to_go_to_do"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
                     }
                     Step {
                         number: "2"
-                        AppText { text: I18n.tr("add_payment_method"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
+                        AppText { text: qsTrId("add_payment_method"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
                     }
                     Step {
                         number: "3"
-                        AppText { text: I18n.tr("return_to_halvix"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
+                        AppText { text: qsTrId("return_to_halvix"); font: Theme.text.bodyMedium; wrapMode: Text.Wrap; width: Math.min(implicitWidth, parent.width) }
                     }
                 }
             }
             PrimaryButton {
                 objectName: "privateServerAddBilling.openSettings"
                 width: parent.width
-                label: I18n.tr("open_system_settings")
+                label: qsTrId("open_system_settings")
                 iconPath: "assets/images/outside_brower.svg"
                 iconColor: Theme.scheme.primaryButtonText
                 whenPressed: () => billing.openBillingPage()
@@ -85,7 +85,7 @@ BaseScreen {
             SecondaryButton {
                 objectName: "privateServerAddBilling.continue"
                 width: parent.width
-                label: I18n.tr("continue")
+                label: qsTrId("continue")
                 whenPressed: () => billing.continueClicked()
             }
         }

@@ -12,23 +12,23 @@ BaseScreen {
 
     function showSuccessDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("DeployResultDialogContent.qml"), [
-            { text: I18n.tr("close"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.closeToRoot() } },
-            { text: I18n.tr("go_to_server_locations"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.goToServerLocations() } }
+            { text: qsTrId("close"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.closeToRoot() } },
+            { text: qsTrId("go_to_server_locations"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.goToServerLocations() } }
         ], {
             imagePath: "assets/images/green_check.svg",
-            heading: I18n.tr("private_server_ready"),
-            message: I18n.fill("private_server_ready_message", [screen.serverName])
+            heading: qsTrId("private_server_ready"),
+            message: I18n.fill(qsTrId("private_server_ready_message"), [screen.serverName])
         })
     }
 
     function showErrorDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("DeployResultDialogContent.qml"), [
-            { text: I18n.tr("exit"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.closeToRoot() } },
-            { text: I18n.tr("retry"), onPressed: (id) => deploy.retry() }
+            { text: qsTrId("exit"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.closeToRoot() } },
+            { text: qsTrId("retry"), onPressed: (id) => deploy.retry() }
         ], {
             imagePath: "assets/images/error_icon.svg",
-            heading: I18n.tr("server_setup_failed"),
-            message: I18n.tr("server_setup_failed_message")
+            heading: qsTrId("server_setup_failed"),
+            message: qsTrId("server_setup_failed_message")
         })
     }
 
@@ -36,7 +36,7 @@ BaseScreen {
         id: deploy
         onDeploymentSucceeded: screen.showSuccessDialog()
         onDeploymentFailed: screen.showErrorDialog()
-        onSaveFailed: (message) => AppDialog.errorDialog(I18n.tr("error"), message)
+        onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)
     }
 
     bottomBar: Component {
@@ -47,7 +47,7 @@ BaseScreen {
                 objectName: "privateServerDeploy.cancel"
                 anchors.fill: parent
                 anchors.margins: Theme.defaultPadding
-                label: I18n.tr("cancel_server_deployment")
+                label: qsTrId("cancel_server_deployment")
                 whenPressed: () => deploy.cancelDeployment()
             }
         }
@@ -59,7 +59,7 @@ BaseScreen {
         spacing: 24
         AppText {
             width: parent.width
-            text: I18n.tr("private_server_setup_in_progress")
+            text: qsTrId("private_server_setup_in_progress")
             font: Theme.text.titleMedium
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

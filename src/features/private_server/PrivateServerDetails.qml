@@ -6,11 +6,13 @@ BaseScreen {
     id: screen
 
     objectName: "privateServerDetails.screen"
-    title: I18n.tr("do_private_server_setup")
+    title: qsTrId("do_private_server_setup")
 
     property var accounts: []
     property string provider
     property bool isPreFilled: false
+    // The model as the bottom bar (made by the screen's loader) reaches it.
+    readonly property PrivateServerDetailsModel detailsModel: details
 
     PrivateServerDetailsModel {
         id: details
@@ -20,15 +22,17 @@ BaseScreen {
 
     bottomBar: Component {
         Item {
+            id: bar
+            readonly property PrivateServerDetails page: parent && parent.parent ? parent.parent as PrivateServerDetails : null
             implicitHeight: startButton.implicitHeight + 2 * Theme.defaultPadding
             PrimaryButton {
                 id: startButton
                 objectName: "psd.startDeployment"
                 anchors.fill: parent
                 anchors.margins: Theme.defaultPadding
-                label: I18n.tr("start_deployment")
-                enabled: details.startEnabled
-                whenPressed: () => details.startDeployment()
+                label: qsTrId("start_deployment")
+                enabled: bar.page !== null && bar.page.detailsModel.startEnabled
+                whenPressed: () => bar.page.detailsModel.startDeployment()
             }
         }
     }
@@ -51,11 +55,11 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "1. " + I18n.tr("choose_your_account"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "1. " + qsTrId("choose_your_account"); font: Theme.text.titleMedium }
                     AppDropdown {
                         objectName: "psd.accountDropdown"
                         width: parent.width
-                        label: I18n.tr("account")
+                        label: qsTrId("account")
                         iconPath: "assets/images/account_setting.svg"
                         items: details.accounts
                         value: details.selectedAccount
@@ -71,11 +75,11 @@ BaseScreen {
                 Column {
                     width: parent.width
                     spacing: 12
-                    AppText { width: parent.width; text: "2. " + I18n.tr("choose_your_project"); font: Theme.text.titleMedium }
+                    AppText { width: parent.width; text: "2. " + qsTrId("choose_your_project"); font: Theme.text.titleMedium }
                     AppDropdown {
                         objectName: "psd.projectDropdown"
                         width: parent.width
-                        label: I18n.tr("billing_account")
+                        label: qsTrId("billing_account")
                         iconPath: "assets/images/credit_card.svg"
                         items: details.projects
                         value: details.selectedProject
@@ -92,13 +96,13 @@ BaseScreen {
                     spacing: 12
                     AppText {
                         width: parent.width
-                        text: (details.isPreFilled ? "1. " : "3. ") + I18n.tr("choose_your_location")
+                        text: (details.isPreFilled ? "1. " : "3. ") + qsTrId("choose_your_location")
                         font: Theme.text.titleMedium
                     }
                     AppTextButton {
                         objectName: "psd.chooseLocation"
                         visible: !details.hasLocation
-                        label: I18n.tr("choose_location")
+                        label: qsTrId("choose_location")
                         whenPressed: () => details.openLocationPicker()
                     }
                     Item {
@@ -133,7 +137,7 @@ BaseScreen {
                             id: changeButton
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            label: I18n.tr("change")
+                            label: qsTrId("change")
                             whenPressed: () => details.openLocationPicker()
                         }
                     }
@@ -148,22 +152,22 @@ BaseScreen {
                     spacing: 12
                     AppText {
                         width: parent.width
-                        text: (details.isPreFilled ? "2. " : "4. ") + I18n.tr("name_your_server")
+                        text: (details.isPreFilled ? "2. " : "4. ") + qsTrId("name_your_server")
                         font: Theme.text.titleMedium
                     }
                     AppTextField {
                         objectName: "psd.serverName"
                         width: parent.width
-                        label: I18n.tr("server_name")
-                        hintText: I18n.tr("server_name")
+                        label: qsTrId("server_name")
+                        hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
                         autovalidateMode: "always"
-                        validator: (value) => value.length > 0 && value.trim().length === 0 ? I18n.tr("server_name_cannot_be_empty") : ""
+                        validator: (value) => value.length > 0 && value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : ""
                         whenChanged: (value) => details.serverName = value
                     }
                     AppText {
                         width: parent.width
-                        text: I18n.tr("how_server_appears")
+                        text: qsTrId("how_server_appears")
                         font: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
                     }

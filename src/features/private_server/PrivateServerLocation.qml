@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "privateServerLocation.screen"
-    title: I18n.tr("do_private_server_location")
+    title: qsTrId("do_private_server_location")
 
     property list<string> location
     property string selectedLocation
@@ -32,7 +32,7 @@ BaseScreen {
         spacing: 12
         AppText {
             width: parent.width
-            text: I18n.tr("private_server_note")
+            text: qsTrId("private_server_note")
             font: Theme.text.bodyMedium
             color: Theme.colors.textSecondary
             wrapMode: Text.Wrap
@@ -52,22 +52,14 @@ BaseScreen {
         anchors.bottom: parent.bottom
         width: parent.width
         padding: 8
-        ListView {
+        LocationPickList {
             width: parent.width
             height: parent.height
-            clip: true
             model: screen.location
-            delegate: LocationListItem {
-                required property string modelData
-                required property int index
-                objectName: "psl.location." + index
-                width: ListView.view.width
-                label: modelData
-                selectedLabel: screen.picked
-                whenChosen: (label) => {
-                    screen.picked = label
-                    closeTimer.restart()
-                }
+            picked: screen.picked
+            onChosen: (label) => {
+                screen.picked = label
+                closeTimer.restart()
             }
         }
     }

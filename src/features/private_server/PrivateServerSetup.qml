@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "privateServerSetup.screen"
-    title: I18n.tr("setup_a_private_server")
+    title: qsTrId("setup_a_private_server")
 
     PrivateServerSetupModel { id: setup }
 
@@ -14,17 +14,17 @@ BaseScreen {
     readonly property var offers: [
         {
             provider: "digitalOcean",
-            cta: I18n.tr("continue_with_do"),
+            cta: qsTrId("continue_with_do"),
             card: {
-                title: I18n.tr("server_setup_do"),
+                title: qsTrId("server_setup_do"),
                 imagePath: "assets/images/digital_ocean_icon.svg",
-                buttonText: I18n.tr("continue_with_do"),
+                buttonText: qsTrId("continue_with_do"),
                 features: [
-                    I18n.tr("easiest_setup_process"),
-                    I18n.fill("server_setup_do_price", ["$8"]),
-                    I18n.tr("seamless_integration"),
-                    I18n.tr("choose_your_server_location"),
-                    I18n.fill("one_month_included", [1])
+                    qsTrId("easiest_setup_process"),
+                    I18n.fill(qsTrId("server_setup_do_price"), ["$8"]),
+                    qsTrId("seamless_integration"),
+                    qsTrId("choose_your_server_location"),
+                    I18n.fill(qsTrId("one_month_included"), [1])
                 ]
             }
         }
@@ -57,7 +57,7 @@ BaseScreen {
             SecondaryButton {
                 objectName: "privateServerSetup.manual"
                 width: parent.width
-                label: I18n.tr("server_setup_manual")
+                label: qsTrId("server_setup_manual")
                 whenPressed: () => setup.openManualSetup()
             }
         }

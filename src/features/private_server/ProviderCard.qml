@@ -37,7 +37,8 @@ AppCard {
             model: root.features
             delegate: CheckmarkTile {
                 required property string modelData
-                width: root.width - 32
+                // The column spans the card inside its padding.
+                width: parent ? parent.width : 0
                 text: modelData
             }
         }

@@ -44,8 +44,8 @@ Item {
             id: page
             required property var modelData
             required property int index
-            width: view.width
-            height: view.height
+            width: ListView.view ? ListView.view.width : 0
+            height: ListView.view ? ListView.view.height : 0
             ProviderCard {
                 width: page.width * 0.98
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -70,7 +70,7 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         iconPath: "assets/images/arrow_back.svg"
-        accessibleName: I18n.tr("back")
+        accessibleName: qsTrId("back")
         whenPressed: () => root.moveTo(root.currentIndex - 1)
     }
     AppIconButton {
@@ -79,7 +79,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         iconPath: "assets/images/arrow_forward.svg"
-        accessibleName: I18n.tr("next")
+        accessibleName: qsTrId("next")
         whenPressed: () => root.moveTo(root.currentIndex + 1)
     }
 }

@@ -21,13 +21,13 @@ Column {
     }
     AppText {
         width: parent.width
-        text: I18n.tr("remove_server_?")
+        text: qsTrId("remove_server_?")
         font: Theme.text.headingSmall
         horizontalAlignment: Text.AlignHCenter
     }
     AppText {
         width: parent.width
-        text: I18n.fill("remove_server_message", [root.serverName])
+        text: I18n.fill(qsTrId("remove_server_message"), [root.serverName])
         font: Theme.text.bodyMedium
         horizontalAlignment: Text.AlignHCenter
     }

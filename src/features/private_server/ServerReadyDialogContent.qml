@@ -21,7 +21,7 @@ Column {
     }
     AppText {
         width: parent.width
-        text: I18n.tr("private_server_ready")
+        text: qsTrId("private_server_ready")
         font: Theme.text.headingSmall
         horizontalAlignment: Text.AlignHCenter
     }

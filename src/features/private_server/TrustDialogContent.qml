@@ -17,7 +17,7 @@ Column {
     }
     AppText {
         width: parent.width
-        text: I18n.tr("trust_server_operator")
+        text: qsTrId("trust_server_operator")
         font: Theme.text.headingSmall
         horizontalAlignment: Text.AlignHCenter
     }
@@ -27,7 +27,7 @@ Column {
         AppText {
             required property string modelData
             width: parent.width
-            text: I18n.tr(modelData)
+            text: qsTrId(modelData)
             font: Theme.text.bodyMedium
         }
     }

@@ -8,7 +8,7 @@ BaseScreen {
     id: screen
 
     objectName: "qrScanner.screen"
-    title: I18n.tr("scan_qr_code")
+    title: qsTrId("scan_qr_code")
     padded: false
 
     QrCodeScannerModel {
@@ -18,14 +18,29 @@ BaseScreen {
 
     // Only with a camera: without one there is nothing to capture.
     Loader {
+        id: capture
         active: scanner.hasCamera
         sourceComponent: CaptureSession {
-            camera: Camera {
-                active: scanner.cameraActive
-                onErrorOccurred: (error, errorString) => scanner.cameraError(errorString)
-            }
-            videoOutput: output
+            camera: Camera {}
         }
+    }
+    // The session the loader made, joined to the page's view and scanner from out here.
+    readonly property Camera camera: capture.item ? (capture.item as CaptureSession).camera : null
+    Binding {
+        target: capture.item
+        property: "videoOutput"
+        value: output
+        when: capture.item !== null
+    }
+    Binding {
+        target: screen.camera
+        property: "active"
+        value: scanner.cameraActive
+        when: screen.camera !== null
+    }
+    Connections {
+        target: screen.camera
+        function onErrorOccurred(error, errorString) { scanner.cameraError(errorString) }
     }
 
     VideoOutput {
@@ -73,7 +88,7 @@ BaseScreen {
         width: parent.width - 48
         visible: !scanner.hasCamera || scanner.errorText.length > 0
         horizontalAlignment: Text.AlignHCenter
-        text: scanner.errorText.length > 0 ? "Error: " + scanner.errorText : I18n.tr("no_camera_found")
+        text: scanner.errorText.length > 0 ? "Error: " + scanner.errorText : qsTrId("no_camera_found")
         color: scanner.errorText.length > 0 ? Theme.colors.borderError : Theme.colors.textSecondary
         font: Theme.text.bodyLarge
         Accessible.role: Accessible.StaticText

@@ -11,7 +11,7 @@ BaseScreen {
     property var type
 
     objectName: "reportIssue.screen"
-    title: I18n.tr("report_an_issue")
+    title: qsTrId("report_an_issue")
 
     ReportIssueModel {
         id: form
@@ -34,7 +34,7 @@ BaseScreen {
         descriptionField.validate()
     }
     function chooseIssue() {
-        AppDialog.showAppBottomSheet(I18n.tr("select_an_issue"), Qt.resolvedUrl("IssueTypeSheet.qml"),
+        AppDialog.showAppBottomSheet(qsTrId("select_an_issue"), Qt.resolvedUrl("IssueTypeSheet.qml"),
                                      0.75, { form: form })
     }
 
@@ -59,8 +59,8 @@ BaseScreen {
                     id: emailField
                     objectName: "reportIssue.email"
                     width: parent.width
-                    label: I18n.tr("email")
-                    hintText: I18n.tr("email_optional")
+                    label: qsTrId("email")
+                    hintText: qsTrId("email_optional")
                     prefixIcon: "assets/images/email.svg"
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     text: form.email
@@ -72,7 +72,7 @@ BaseScreen {
                     id: issueField
                     objectName: "reportIssue.issueType"
                     width: parent.width
-                    label: I18n.tr("select_an_issue")
+                    label: qsTrId("select_an_issue")
                     hintText: ""
                     prefixIcon: "assets/images/error_outline.svg"
                     suffixIcon: "\u25BE"
@@ -82,7 +82,7 @@ BaseScreen {
                     whenTapped: () => screen.chooseIssue()
                     whenSubmitted: (text) => screen.chooseIssue()
                     Accessible.role: Accessible.ComboBox
-                    Accessible.name: I18n.tr("select_an_issue")
+                    Accessible.name: qsTrId("select_an_issue")
                     Accessible.onPressAction: screen.chooseIssue()
                 }
                 Item { width: 1; height: 16 }
@@ -90,7 +90,7 @@ BaseScreen {
                     id: descriptionField
                     objectName: "reportIssue.description"
                     width: parent.width
-                    label: I18n.tr("issue_description")
+                    label: qsTrId("issue_description")
                     maxLines: 10
                     prefixIcon: "assets/images/document.svg"
                     text: form.description
@@ -101,7 +101,7 @@ BaseScreen {
                     objectName: "reportIssue.submit"
                     width: parent.width
                     tall: false
-                    label: I18n.tr("submit_issue_report")
+                    label: qsTrId("submit_issue_report")
                     Accessible.onPressAction: form.submit()
                     whenPressed: () => form.submit()
                 }

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "appearance.screen"
-    title: I18n.tr("appearance")
+    title: qsTrId("appearance")
 
     AppCard {
         width: parent.width
@@ -25,22 +25,20 @@ BaseScreen {
                     required property var modelData
                     required property int index
                     readonly property string stored: AppSettingNotifier.themeMode.length > 0 ? AppSettingNotifier.themeMode : "system"
-                    width: rows.width
+                    width: parent ? parent.width : 0
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16; visible: themeRow.index > 0 }
                     MenuEntry {
                         objectName: "appearance." + themeRow.modelData.value
                         minHeight: 56
-                        label: I18n.tr(themeRow.modelData.value)
+                        label: qsTrId(themeRow.modelData.value)
                         leadingIcon: themeRow.modelData.icon
                         Accessible.role: Accessible.RadioButton
                         Accessible.checked: themeRow.stored === themeRow.modelData.value
-                        trailing: Component {
-                            AppRadioButton {
-                                value: themeRow.modelData.value
-                                groupValue: themeRow.stored
-                                Accessible.name: I18n.tr(themeRow.modelData.value)
-                                whenChanged: (mode) => AppSettingNotifier.setThemeMode(mode)
-                            }
+                        trailingPart: AppRadioButton {
+                            value: themeRow.modelData.value
+                            groupValue: themeRow.stored
+                            Accessible.name: qsTrId(themeRow.modelData.value)
+                            whenChanged: (mode) => AppSettingNotifier.setThemeMode(mode)
                         }
                         whenPressed: () => AppSettingNotifier.setThemeMode(themeRow.modelData.value)
                     }

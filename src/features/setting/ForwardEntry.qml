@@ -6,18 +6,16 @@ import Halvix
 MenuEntry {
     id: root
 
-    trailing: Component {
-        Row {
-            spacing: 4
-            AppText {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.value.length > 0
-                text: root.value
-                font: Theme.text.titleMedium
-                color: Theme.colors.textLink
-                wrapMode: Text.NoWrap
-            }
-            ForwardArrow { anchors.verticalCenter: parent.verticalCenter }
+    trailingPart: Row {
+        spacing: 4
+        AppText {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.value.length > 0
+            text: root.value
+            font: Theme.text.titleMedium
+            color: Theme.colors.textLink
+            wrapMode: Text.NoWrap
         }
+        ForwardArrow { anchors.verticalCenter: parent.verticalCenter }
     }
 }

@@ -11,25 +11,23 @@ AppTile {
 
     width: parent ? parent.width : 358
     Accessible.name: value.length > 0 ? label + ", " + value : label
-    labelWidget: Component {
-        AppText {
-            text: root.label
-            font: root.textFont
-            color: root.textColor
-            horizontalAlignment: Text.AlignLeft
-            wrapMode: Text.NoWrap
-            elide: Text.ElideRight
-        }
+    labelPart: AppText {
+        text: root.label
+        font: root.textFont
+        color: root.textColor
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
     }
-    trailing: value.length > 0 ? valueText : null
+    trailingPart: value.length > 0 ? valueText : null
 
-    Component {
+    AppText {
         id: valueText
-        AppText {
-            text: root.value
-            font: Theme.text.titleMedium
-            color: Theme.colors.textLink
-            wrapMode: Text.NoWrap
-        }
+        // Shown only as the trailing part: entries built on this one put their own there.
+        visible: root.value.length > 0 && root.trailingPart === valueText
+        text: root.value
+        font: Theme.text.titleMedium
+        color: Theme.colors.textLink
+        wrapMode: Text.NoWrap
     }
 }

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "setting.screen"
-    title: I18n.tr("settings")
+    title: qsTrId("settings")
     padded: false
 
     SettingMenuModel { id: menu }
@@ -40,16 +40,15 @@ BaseScreen {
                 MenuEntry {
                     id: account
                     objectName: "setting.account"
-                    label: I18n.tr("account")
+                    label: qsTrId("account")
                     leadingIcon: "assets/images/account_setting.svg"
-                    subtitle: menu.accountEmail.length > 0 ? emailText : null
+                    subtitlePart: menu.accountEmail.length > 0 ? emailText : null
                     whenPressed: () => menu.tap("account")
-                    Component {
+                    SubtitleText {
                         id: emailText
-                        SubtitleText {
-                            text: menu.accountEmail
-                            color: Theme.colors.textLink
-                        }
+                        visible: account.subtitlePart === emailText
+                        text: menu.accountEmail
+                        color: Theme.colors.textLink
                     }
                 }
             }
@@ -62,7 +61,7 @@ BaseScreen {
                 height: signIn.height
                 MenuEntry {
                     id: signIn
-                    label: I18n.tr("sign_in")
+                    label: qsTrId("sign_in")
                     leadingIcon: "assets/images/sign_in.svg"
                     whenPressed: () => menu.tap("signIn")
                 }
@@ -78,14 +77,14 @@ BaseScreen {
                     width: parent.width
                     MenuEntry {
                         objectName: "setting.vpnSettings"
-                        label: I18n.tr("vpn_settings")
+                        label: qsTrId("vpn_settings")
                         leadingIcon: "assets/images/glob.svg"
                         whenPressed: () => menu.tap("vpnSetting")
                     }
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
                     MenuEntry {
                         objectName: "setting.language"
-                        label: I18n.tr("language")
+                        label: qsTrId("language")
                         value: menu.languageName
                         leadingIcon: "assets/images/translate.svg"
                         whenPressed: () => menu.tap("language")
@@ -93,8 +92,8 @@ BaseScreen {
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
                     MenuEntry {
                         objectName: "setting.appearance"
-                        label: I18n.tr("appearance")
-                        value: I18n.tr(menu.appearanceKey)
+                        label: qsTrId("appearance")
+                        value: qsTrId(menu.appearanceKey)
                         leadingIcon: "assets/images/theme.svg"
                         whenPressed: () => menu.tap("appearance")
                     }
@@ -111,14 +110,14 @@ BaseScreen {
                     width: parent.width
                     MenuEntry {
                         objectName: "setting.support"
-                        label: I18n.tr("support")
+                        label: qsTrId("support")
                         leadingIcon: "assets/images/support.svg"
                         whenPressed: () => menu.tap("support")
                     }
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
                     MenuEntry {
                         objectName: "setting.checkForUpdates"
-                        label: I18n.tr("check_for_updates")
+                        label: qsTrId("check_for_updates")
                         leadingIcon: "assets/images/update.svg"
                         whenPressed: () => menu.tap("checkForUpdates")
                     }
@@ -133,7 +132,7 @@ BaseScreen {
                 height: logout.height
                 MenuEntry {
                     id: logout
-                    label: I18n.tr("logout")
+                    label: qsTrId("logout")
                     leadingIcon: "assets/images/sign_in.svg"
                     whenPressed: () => menu.askLogout()
                 }
@@ -146,7 +145,7 @@ BaseScreen {
                 height: developer.height
                 MenuEntry {
                     id: developer
-                    label: I18n.tr("developer_mode")
+                    label: qsTrId("developer_mode")
                     leadingIcon: "assets/images/developer_board.svg"
                     whenPressed: () => menu.openDeveloperMode()
                 }
@@ -157,7 +156,7 @@ BaseScreen {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 leftPadding: 16
-                text: I18n.tr("halvix_projects")
+                text: qsTrId("halvix_projects")
                 font: Theme.text.labelLarge
             }
             Item { width: 1; height: 4 }
@@ -169,7 +168,7 @@ BaseScreen {
                     id: farwind
                     objectName: "setting.farwind"
                     minHeight: 72
-                    label: I18n.tr("farwind")
+                    label: qsTrId("farwind")
                     leadingIcon: "assets/images/halvix_logo_round.svg"
                     iconUseThemeColor: false
                     subtitle: farwindSubtitle
@@ -178,7 +177,7 @@ BaseScreen {
                     Component {
                         id: farwindSubtitle
                         SubtitleText {
-                            text: I18n.tr("help_fight_global_internet_censorship")
+                            text: qsTrId("help_fight_global_internet_censorship")
                         }
                     }
                     Component {

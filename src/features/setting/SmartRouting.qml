@@ -7,15 +7,20 @@ BaseScreen {
     id: screen
 
     objectName: "smartRouting.screen"
-    title: I18n.tr("routing_mode")
+    title: qsTrId("routing_mode")
 
     SmartRoutingModel {
         id: routing
         // After the frame in which the answer arrived; only while this page is still on top.
-        onCloseRequested: Qt.callLater(() => {
+        onCloseRequested: closeLater.restart()
+    }
+    Timer {
+        id: closeLater
+        interval: 0
+        onTriggered: {
             if (AppRouter.topRouteName === "SmartRouting")
                 AppRouter.pop()
-        })
+        }
     }
 
     Column {
@@ -24,49 +29,17 @@ BaseScreen {
         AppCard {
             width: parent.width
             height: modes.height
-            Column {
+            RoutingModeList {
                 id: modes
                 width: parent.width
-                Repeater {
-                    model: [
-                        { smart: true, key: "smart_routing", subtitle: "region_optimized_routing" },
-                        { smart: false, key: "full_tunnel", subtitle: "all_traffic_through_vpn" }
-                    ]
-                    Column {
-                        id: modeRow
-                        required property var modelData
-                        required property int index
-                        width: modes.width
-                        DividerSpace { width: parent.width; visible: modeRow.index > 0 }
-                        MenuEntry {
-                            objectName: "smartRouting." + modeRow.modelData.key
-                            label: I18n.tr(modeRow.modelData.key)
-                            selected: false
-                            Accessible.role: Accessible.RadioButton
-                            Accessible.checked: routing.smartRouting === modeRow.modelData.smart
-                            leadingIcon: Component {
-                                AppRadioButton {
-                                    value: modeRow.modelData.smart
-                                    groupValue: routing.smartRouting
-                                    whenChanged: (smart) => routing.choose(smart)
-                                }
-                            }
-                            subtitle: Component {
-                                SubtitleText {
-                                    text: I18n.tr(modeRow.modelData.subtitle)
-                                    maximumLineCount: 1
-                                }
-                            }
-                            whenPressed: () => routing.choose(modeRow.modelData.smart)
-                        }
-                    }
-                }
+                smartRouting: routing.smartRouting
+                onChosen: (smart) => routing.choose(smart)
             }
         }
         Item { width: 1; height: 24 }
         InfoRow {
             width: parent.width
-            text: I18n.tr("smart_routing_description")
+            text: qsTrId("smart_routing_description")
         }
     }
 }

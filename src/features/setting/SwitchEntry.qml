@@ -13,19 +13,15 @@ MenuEntry {
 
     Accessible.role: Accessible.CheckBox
     Accessible.checked: switchedOn
-    subtitle: Component {
-        SubtitleText {
-            text: root.subtitleText
-            maximumLineCount: root.subtitleLines
-            wrapMode: root.subtitleLines > 1 ? Text.WordWrap : Text.NoWrap
-        }
+    subtitlePart: SubtitleText {
+        text: root.subtitleText
+        maximumLineCount: root.subtitleLines
+        wrapMode: root.subtitleLines > 1 ? Text.WordWrap : Text.NoWrap
     }
-    trailing: Component {
-        SwitchButton {
-            objectName: root.objectName + ".switch"
-            text: root.label
-            value: root.switchedOn
-            whenChanged: root.whenSwitched
-        }
+    trailingPart: SwitchButton {
+        objectName: root.objectName + ".switch"
+        text: root.label
+        value: root.switchedOn
+        whenChanged: root.whenSwitched
     }
 }

@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "vpnSetting.screen"
-    title: I18n.tr("vpn_settings")
+    title: qsTrId("vpn_settings")
     padded: false
 
     VpnSettingModel { id: vpn }
@@ -44,22 +44,22 @@ BaseScreen {
                     width: parent.width
                     ForwardEntry {
                         objectName: "vpnSetting.serverLocations"
-                        label: I18n.tr("server_locations")
+                        label: qsTrId("server_locations")
                         leadingIcon: "assets/images/location.svg"
                         whenPressed: () => AppRouter.navigate("/server-selection")
                     }
                     DividerSpace { width: parent.width }
                     ForwardEntry {
                         objectName: "vpnSetting.routingMode"
-                        label: I18n.tr("routing_mode")
+                        label: qsTrId("routing_mode")
                         leadingIcon: "assets/images/route.svg"
-                        value: I18n.tr(vpn.smartRouting ? "smart_routing" : "full_tunnel")
+                        value: (vpn.smartRouting ? qsTrId("smart_routing") : qsTrId("full_tunnel"))
                         whenPressed: () => AppRouter.navigate("/smart-routing")
                     }
                     DividerSpace { width: parent.width }
                     ForwardEntry {
                         objectName: "vpnSetting.splitTunneling"
-                        label: I18n.tr("split_tunneling")
+                        label: qsTrId("split_tunneling")
                         leadingIcon: "assets/images/keypad.svg"
                         whenPressed: () => AppRouter.navigate("/split-tunneling")
                     }
@@ -72,9 +72,9 @@ BaseScreen {
                 SwitchEntry {
                     id: blockAds
                     objectName: "vpnSetting.blockAds"
-                    label: I18n.tr("block_ads")
+                    label: qsTrId("block_ads")
                     leadingIcon: "assets/images/block_ads.svg"
-                    subtitleText: I18n.tr("only_active")
+                    subtitleText: qsTrId("only_active")
                     switchedOn: vpn.blockAds
                     whenSwitched: (on) => vpn.setBlockAds(on)
                     whenPressed: () => vpn.toggleBlockAds()
@@ -89,14 +89,14 @@ BaseScreen {
                     width: parent.width
                     ForwardEntry {
                         objectName: "vpnSetting.setupPrivateServer"
-                        label: I18n.tr("setup_private_server")
+                        label: qsTrId("setup_private_server")
                         leadingIcon: "assets/images/server.svg"
                         whenPressed: () => AppRouter.navigate("/private-server-setup")
                     }
                     DividerSpace { width: parent.width }
                     ForwardEntry {
                         objectName: "vpnSetting.joinPrivateServer"
-                        label: I18n.tr("join_private_server")
+                        label: qsTrId("join_private_server")
                         leadingIcon: "assets/images/join_server.svg"
                         whenPressed: () => AppRouter.navigate("/join-private-server")
                     }
@@ -104,7 +104,7 @@ BaseScreen {
                     ForwardEntry {
                         objectName: "vpnSetting.managePrivateServers"
                         visible: vpn.hasPrivateServers
-                        label: I18n.tr("manage_private_servers")
+                        label: qsTrId("manage_private_servers")
                         leadingIcon: "assets/images/setting_server.svg"
                         whenPressed: () => AppRouter.navigate("/manage-private-server")
                     }
@@ -119,9 +119,9 @@ BaseScreen {
                 SwitchEntry {
                     id: usageData
                     objectName: "vpnSetting.anonymousUsageData"
-                    label: I18n.tr("anonymous_usage_data")
+                    label: qsTrId("anonymous_usage_data")
                     leadingIcon: "assets/images/assessment.svg"
-                    subtitleText: I18n.tr("helps_improve_halvix_performance")
+                    subtitleText: qsTrId("helps_improve_halvix_performance")
                     subtitleLines: 2
                     minHeight: 72
                     switchedOn: vpn.telemetryConsent

@@ -57,7 +57,7 @@ Item {
             objectName: "appRow.toggle"
             anchors.verticalCenter: parent.verticalCenter
             iconPath: row.excluded ? "assets/images/minus.svg" : "assets/images/plus.svg"
-            accessibleName: (row.excluded ? I18n.tr("remove") : I18n.tr("add")) + " " + row.name
+            accessibleName: (row.excluded ? qsTrId("remove") : qsTrId("add")) + " " + row.name
             whenPressed: () => { if (typeof row.whenToggled === "function") row.whenToggled.call(null) }
         }
     }

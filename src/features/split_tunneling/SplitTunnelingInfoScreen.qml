@@ -11,13 +11,13 @@ BaseScreen {
         CustomAppBar {
             leading: null
             title: Component {
-                AppText { text: I18n.tr("automatic_mode"); font: Theme.text.headingSmall; color: Theme.colors.textPrimary }
+                AppText { text: qsTrId("automatic_mode"); font: Theme.text.headingSmall; color: Theme.colors.textPrimary }
             }
             actions: [
                 AppIconButton {
                     objectName: "splitTunnelingInfo.close"
                     iconPath: "assets/images/close.svg"
-                    accessibleName: I18n.tr("close")
+                    accessibleName: qsTrId("close")
                     whenPressed: () => AppRouter.pop()
                 }
             ]
@@ -35,32 +35,32 @@ BaseScreen {
             AppText {
                 width: parent.width
                 bottomPadding: 16
-                text: I18n.tr("split_tunneling_description")
+                text: qsTrId("split_tunneling_description")
                 font: Theme.text.bodyLarge
                 lineHeight: 1.625
                 color: Theme.colors.textPrimary
             }
-            SubsectionTitle { leading: "🌍 "; title: I18n.tr("region_specific_rules"); large: true }
+            SubsectionTitle { leading: "🌍 "; title: qsTrId("region_specific_rules"); large: true }
             AppText {
                 width: parent.width
                 bottomPadding: 16
-                text: I18n.tr("location_based_rules")
+                text: qsTrId("location_based_rules")
                 font: Theme.text.bodyLarge
                 lineHeight: 1.625
                 color: Theme.colors.textPrimary
             }
-            SubsectionTitle { leading: "🔒"; title: I18n.tr("censored_regions") }
+            SubsectionTitle { leading: "🔒"; title: qsTrId("censored_regions") }
             BulletList {
                 width: parent.width
-                items: [I18n.tr("blocked_sites_proxied"), I18n.tr("unblocked_sites_bypass")]
+                items: [qsTrId("blocked_sites_proxied"), qsTrId("unblocked_sites_bypass")]
                 textFont: Theme.text.bodyMedium
                 textColor: Theme.colors.textSecondary
                 bulletColor: Theme.colors.textTertiary
             }
-            SubsectionTitle { leading: "✅"; title: I18n.tr("uncensored_regions") }
+            SubsectionTitle { leading: "✅"; title: qsTrId("uncensored_regions") }
             BulletList {
                 width: parent.width
-                items: [I18n.tr("trusted_sites_bypass"), I18n.tr("examples_of_bypassed_sites")]
+                items: [qsTrId("trusted_sites_bypass"), qsTrId("examples_of_bypassed_sites")]
                 textFont: Theme.text.bodyMedium
                 textColor: Theme.colors.textSecondary
                 bulletColor: Theme.colors.textTertiary
@@ -68,8 +68,8 @@ BaseScreen {
             Item { width: 1; height: 16 }
             LinkText {
                 width: parent.width
-                plainText: I18n.tr("routing_rules_vary")
-                linkText: I18n.tr("view_the_full_list")
+                plainText: qsTrId("routing_rules_vary")
+                linkText: qsTrId("view_the_full_list")
                 whenTapped: () => {}
             }
         }

@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "splitTunneling.screen"
-    title: I18n.tr("split_tunneling")
+    title: qsTrId("split_tunneling")
 
     SplitTunnelingModel { id: overview }
 
@@ -24,11 +24,13 @@ BaseScreen {
                     id: switchTile
                     objectName: "splitTunneling.switchTile"
                     width: parent.width
-                    label: I18n.tr("split_tunneling")
+                    label: qsTrId("split_tunneling")
                     textFont: Qt.font({ family: Theme.text.bodyMedium.family, pixelSize: 16, weight: Font.DemiBold })
-                    subtitle: Component {
+                    subtitlePart: Item {
+                        height: switchSubtitle.height
                         AppText {
-                            text: I18n.tr("add_apps_websites_bypass_vpn")
+                            id: switchSubtitle
+                            text: qsTrId("add_apps_websites_bypass_vpn")
                             font: Theme.text.labelMedium
                             color: Theme.colors.textTertiary
                             elide: Text.ElideRight
@@ -36,13 +38,11 @@ BaseScreen {
                             width: switchTile.width - 120
                         }
                     }
-                    trailing: Component {
-                        SwitchButton {
-                            objectName: "splitTunneling.switch"
-                            value: overview.on
-                            Accessible.name: I18n.tr("split_tunneling")
-                            whenChanged: (on) => overview.setOn(on)
-                        }
+                    trailingPart: SwitchButton {
+                        objectName: "splitTunneling.switch"
+                        value: overview.on
+                        Accessible.name: qsTrId("split_tunneling")
+                        whenChanged: (on) => overview.setOn(on)
                     }
                     whenPressed: () => overview.setOn(!overview.on)
                 }
@@ -55,7 +55,7 @@ BaseScreen {
                     SplitTunnelingTile {
                         objectName: "splitTunneling.apps"
                         width: parent.width
-                        label: I18n.tr("apps")
+                        label: qsTrId("apps")
                         iconPath: "assets/images/keypad.svg"
                         value: overview.appsCount + " Added"
                         whenPressed: () => AppRouter.navigate("/apps-split-tunneling")
@@ -64,7 +64,7 @@ BaseScreen {
                     SplitTunnelingTile {
                         objectName: "splitTunneling.websites"
                         width: parent.width
-                        label: I18n.tr("websites")
+                        label: qsTrId("websites")
                         iconPath: "assets/images/world.svg"
                         value: overview.websitesCount + " Added"
                         whenPressed: () => AppRouter.navigate("/website-split-tunneling")

@@ -19,7 +19,7 @@ Column {
     AppText {
         x: 16
         width: input.width - 32
-        text: I18n.tr("enter_url_or_ip")
+        text: qsTrId("enter_url_or_ip")
         font: Qt.font({ family: Theme.text.bodySmall.family, pixelSize: 14, weight: Font.Medium })
         color: Theme.colors.textPrimary
     }
@@ -39,7 +39,7 @@ Column {
             id: addButton
             objectName: "websiteDomainInput.add"
             anchors.verticalCenter: field.verticalCenter
-            label: I18n.tr("add")
+            label: qsTrId("add")
             underline: false
             color: Theme.colors.textPrimary
             whenPressed: () => input.submit()
@@ -50,7 +50,7 @@ Column {
         width: input.width - 32
         topPadding: 0
         bottomPadding: 8
-        text: I18n.tr("use_commas")
+        text: qsTrId("use_commas")
         font: Qt.font({ family: Theme.text.bodyMedium.family, pixelSize: 12, weight: Font.Medium })
         lineHeight: 1.6
         color: Theme.colors.textTertiary

@@ -11,21 +11,17 @@ AppTile {
     objectName: "websiteRow." + domain
     minHeight: 45
     contentRightPadding: 0
-    labelWidget: Component {
-        AppText {
-            text: row.domain
-            textFormat: Text.PlainText
-            font: Theme.text.labelLarge
-            color: Theme.colors.textSecondary
-            elide: Text.ElideRight
-        }
+    labelPart: AppText {
+        text: row.domain
+        textFormat: Text.PlainText
+        font: Theme.text.labelLarge
+        color: Theme.colors.textSecondary
+        elide: Text.ElideRight
     }
-    trailing: Component {
-        AppIconButton {
-            objectName: "websiteRow.remove"
-            iconPath: "assets/images/close.svg"
-            accessibleName: I18n.tr("remove") + " " + row.domain
-            whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved.call(null) }
-        }
+    trailingPart: AppIconButton {
+        objectName: "websiteRow.remove"
+        iconPath: "assets/images/close.svg"
+        accessibleName: qsTrId("remove") + " " + row.domain
+        whenPressed: () => { if (typeof row.whenRemoved === "function") row.whenRemoved.call(null) }
     }
 }

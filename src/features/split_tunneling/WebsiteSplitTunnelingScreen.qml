@@ -16,13 +16,18 @@ BaseScreen {
 
     appBar: Component {
         AppSearchBar {
-            title: I18n.tr("website_split_tunneling")
-            hintText: I18n.tr("search_websites")
+            title: qsTrId("website_split_tunneling")
+            hintText: qsTrId("search_websites")
             onSearchTextEdited: (text) => { search.text = text }
         }
     }
 
-    Component.onCompleted: Qt.callLater(domainInput.focusField)
+    // The field takes the focus once the page is in place.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: domainInput.focusField()
+    }
 
     Flickable {
         anchors.fill: parent
@@ -44,7 +49,7 @@ BaseScreen {
             Item { width: 1; height: 16 }
             SectionLabel {
                 objectName: "websiteSplitTunneling.count"
-                text: I18n.fill("websites_bypassing_vpn", [websites.count])
+                text: I18n.fill(qsTrId("websites_bypassing_vpn"), [websites.count])
             }
             Item { width: 1; height: 4 }
             AppCard {
@@ -72,7 +77,7 @@ BaseScreen {
                         visible: websites.domains.length === 0
                         width: parent.width
                         padding: 16
-                        text: I18n.tr("no_websites_selected")
+                        text: qsTrId("no_websites_selected")
                         font: Theme.text.bodyLarge
                         color: Theme.colors.textPrimary
                     }

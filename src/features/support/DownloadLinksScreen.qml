@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "downloadLinks.screen"
-    title: I18n.tr("download_links")
+    title: qsTrId("download_links")
 
     Flickable {
         anchors.fill: parent
@@ -33,7 +33,7 @@ BaseScreen {
                 AppTile {
                     objectName: "downloadLinks.website"
                     width: parent.width
-                    label: I18n.tr("halvix_io")
+                    label: qsTrId("halvix_io")
                     leadingIcon: "assets/images/halvix_logo_round.svg"
                     iconUseThemeColor: false
                     tooltip: SupportLinks.website
@@ -46,7 +46,7 @@ BaseScreen {
 
             AppText {
                 width: parent.width
-                text: I18n.tr("alternative_download_links")
+                text: qsTrId("alternative_download_links")
                 font: Theme.text.titleSmall
                 color: Theme.colors.textSecondary
             }
@@ -58,7 +58,7 @@ BaseScreen {
                     AppLinkTile {
                         objectName: "downloadLinks.github"
                         width: parent.width
-                        label: I18n.tr("github_download_page")
+                        label: qsTrId("github_download_page")
                         leadingIcon: "assets/images/github.svg"
                         url: SupportLinks.githubDownloadPage
                         open: (url) => UrlUtils.openWithSystemBrowser(url)
@@ -67,7 +67,7 @@ BaseScreen {
                     AppLinkTile {
                         objectName: "downloadLinks.telegramBot"
                         width: parent.width
-                        label: I18n.tr("telegram_bot")
+                        label: qsTrId("telegram_bot")
                         leadingIcon: "assets/images/telegram.svg"
                         url: SupportLinks.telegramBot
                         open: (url) => UrlUtils.openWithSystemBrowser(url)
@@ -77,7 +77,7 @@ BaseScreen {
 
             AppText {
                 width: parent.width
-                text: I18n.tr("if_you_cannot_access_website")
+                text: qsTrId("if_you_cannot_access_website")
                 font: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
             }
@@ -86,7 +86,7 @@ BaseScreen {
 
             AppText {
                 width: parent.width
-                text: I18n.tr("available_on")
+                text: qsTrId("available_on")
                 font: Theme.text.titleSmall
             }
 

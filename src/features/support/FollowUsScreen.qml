@@ -6,7 +6,7 @@ BaseScreen {
     id: screen
 
     objectName: "followUs.screen"
-    title: I18n.tr("follow_us")
+    title: qsTrId("follow_us")
 
     FollowUsModel {
         id: followUs
@@ -22,7 +22,7 @@ BaseScreen {
                 objectName: "followUs.telegram"
                 width: parent.width
                 visible: followUs.telegramUrl.length > 0
-                label: I18n.tr("telegram")
+                label: qsTrId("telegram")
                 leadingIcon: "assets/images/telegram.svg"
                 url: followUs.telegramUrl
                 open: (url) => UrlUtils.openWithSystemBrowser(url)
@@ -32,7 +32,7 @@ BaseScreen {
                 objectName: "followUs.instagram"
                 width: parent.width
                 visible: followUs.instagramUrl.length > 0
-                label: I18n.tr("instagram")
+                label: qsTrId("instagram")
                 leadingIcon: "assets/images/instagram.svg"
                 url: followUs.instagramUrl
                 open: (url) => UrlUtils.openWithSystemBrowser(url)
@@ -42,7 +42,7 @@ BaseScreen {
                 objectName: "followUs.x"
                 width: parent.width
                 visible: followUs.xUrl.length > 0
-                label: I18n.tr("x")
+                label: qsTrId("x")
                 leadingIcon: "assets/images/x.svg"
                 url: followUs.xUrl
                 open: (url) => UrlUtils.openWithSystemBrowser(url)

@@ -7,7 +7,7 @@ BaseScreen {
     id: screen
 
     objectName: "support.screen"
-    title: KitText.capitalized(I18n.tr("support"))
+    title: KitText.capitalized(qsTrId("support"))
 
     Flickable {
         anchors.fill: parent
@@ -35,7 +35,7 @@ BaseScreen {
                     AppTile {
                         objectName: "support.reportIssue"
                         width: parent.width
-                        label: I18n.tr("report_an_issue")
+                        label: qsTrId("report_an_issue")
                         leadingIcon: "assets/images/error_outline.svg"
                         whenPressed: () => SupportLinks.openReportIssue()
                     }
@@ -43,7 +43,7 @@ BaseScreen {
                     AppTile {
                         objectName: "support.logs"
                         width: parent.width
-                        label: I18n.tr("diagnostic_logs")
+                        label: qsTrId("diagnostic_logs")
                         leadingIcon: "assets/images/code.svg"
                         whenPressed: () => SupportLinks.openLogs()
                     }
@@ -70,7 +70,7 @@ BaseScreen {
                             AppLinkTile {
                                 objectName: "support.link." + linkRow.modelData.name
                                 width: parent.width
-                                label: I18n.tr(linkRow.modelData.key)
+                                label: qsTrId(linkRow.modelData.key)
                                 leadingIcon: linkRow.modelData.icon
                                 url: linkRow.modelData.url
                                 open: (url) => UrlUtils.tryLaunchExternalUrl(url)
@@ -87,7 +87,7 @@ BaseScreen {
                     AppTile {
                         objectName: "support.downloadLinks"
                         width: parent.width
-                        label: I18n.tr("download_links")
+                        label: qsTrId("download_links")
                         leadingIcon: "assets/images/desktop.svg"
                         whenPressed: () => AppRouter.navigate("/download-links")
                     }
@@ -95,7 +95,7 @@ BaseScreen {
                     AppTile {
                         objectName: "support.followUs"
                         width: parent.width
-                        label: I18n.tr("follow_us")
+                        label: qsTrId("follow_us")
                         leadingIcon: "assets/images/thumb.svg"
                         whenPressed: () => AppRouter.navigate("/follow-us")
                     }
@@ -115,7 +115,7 @@ BaseScreen {
                     anchors.left: parent.left
                     anchors.leftMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: I18n.tr("halvix_version")
+                    text: qsTrId("halvix_version")
                     font: Theme.text.bodyLarge
                 }
                 AppText {

@@ -58,6 +58,37 @@ private slots:
         QTRY_VERIFY(window->findChild<QQuickItem*>("halvixApp"));
     }
 
+    // The window never shows empty: when it appears, the root view has built the first page,
+    // and nothing that is not on screen (other pages, the busy overlay) has been built.
+    void windowAppearsWithItsFirstPageOnly()
+    {
+        TestEnvironment env;
+        qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
+        QQmlApplicationEngine engine;
+        QVERIFY(Startup::run(engine, Startup::serviceRegistrations()));
+        QQuickWindow* window = windowOf(engine);
+        QVERIFY(window);
+        bool pageWhenShown = false;
+        int pagesWhenShown = -1;
+        bool overlayWhenShown = true;
+        QObject::connect(window, &QWindow::visibleChanged, window, [&](bool visible) {
+            if (!visible)
+                return;
+            QQuickItem* content = window->contentItem();
+            pageWhenShown = findItem(content, "home.screen") != nullptr;
+            if (QQuickItem* stack = findItem(content, "routeStackView"))
+                pagesWhenShown = stack->property("depth").toInt();
+            overlayWhenShown = findItem(content, "busyOverlay") != nullptr;
+        }, Qt::SingleShotConnection);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->isVisible() || pageWhenShown);
+        QTRY_VERIFY(window->isVisible());
+        qunsetenv("HALVIX_LIB_PATH");
+        QVERIFY(pageWhenShown);
+        QCOMPARE(pagesWhenShown, 1);
+        QVERIFY(!overlayWhenShown);
+    }
+
     void failingRegistrationSkipsTheRestAndTheWindowComesUp()
     {
         TestEnvironment env;

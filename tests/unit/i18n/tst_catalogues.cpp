@@ -65,8 +65,8 @@ private slots:
         for (const auto& e : *parsed)
             known.insert(e.key);
 
-        // i18n("key") in C++, I18n.tr("key") and I18n.fill("key", ...) in QML.
-        const QRegularExpression use(QStringLiteral("(?:\\bi18n|\\bI18n\\.tr|\\bI18n\\.fill)\\(\\s*(?:QStringLiteral\\()?\"([^\"\\\\]+)\""));
+        // i18n("key") in C++, qsTrId("key") in QML.
+        const QRegularExpression use(QStringLiteral("(?:\\bi18n|\\bqsTrId)\\(\\s*(?:QStringLiteral\\()?\"([^\"\\\\]+)\""));
         QStringList missing;
         int uses = 0;
         QDirIterator it(m_sources, {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files, QDirIterator::Subdirectories);

@@ -28,7 +28,7 @@ import Halvix
 Item {
     width: 390; height: 800
     HalvixApp { objectName: "root"; anchors.fill: parent }
-    Text { objectName: "probe"; text: I18n.tr("root_view_probe") }
+    Text { objectName: "probe"; text: qsTrId("root_view_probe") }
 }
 )";
 
@@ -249,15 +249,21 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.scene);
+        // Built when first asked for, not with the first frame.
+        QVERIFY(!f.item("busyOverlay"));
+        DialogExtensions::showLoadingDialog();
         QQuickItem* overlay = f.item("busyOverlay");
         QVERIFY(overlay);
-        QVERIFY(!overlay->isVisible());
-        DialogExtensions::showLoadingDialog();
         QVERIFY(overlay->isVisible());
         // It covers the whole window, the wrappers included.
         QCOMPARE(overlay->mapRectToItem(f.item("root"), overlay->boundingRect()), QRectF(0, 0, 390, 800));
         DialogExtensions::hideLoadingDialog();
         QVERIFY(!overlay->isVisible());
+        // Kept for the next time.
+        DialogExtensions::showLoadingDialog();
+        QCOMPARE(f.item("busyOverlay"), overlay);
+        QVERIFY(overlay->isVisible());
+        DialogExtensions::hideLoadingDialog();
 
         SnackBarExtensions::showSnackBarError("went wrong");
         QQuickItem* snackBars = f.item("snackBarHost");

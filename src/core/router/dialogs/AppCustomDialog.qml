@@ -45,16 +45,19 @@ Item {
             layoutDirection: Qt.RightToLeft
             Repeater {
                 // Flow fills from the end; reversed so the caller's order reads from the start.
-                model: root.actionTexts.slice().reverse()
+                // Each button gets what it shows and runs through its model entry.
+                model: root.actionTexts.map((text, action) => ({
+                    text: text, action: action, muted: root.actionStyles[action] === "muted", entryId: root.entryId
+                })).reverse()
                 DialogTextButton {
-                    required property string modelData
-                    required property int index
-                    objectName: "dialogAction" + (root.actionTexts.length - 1 - index)
-                    maxWidth: dialogBox.width - 32
-                    text: modelData
-                    color: root.actionStyles[root.actionTexts.length - 1 - index] === "muted"
-                           ? Theme.colors.textDisabled : Theme.colors.textLink
-                    whenPressed: () => AppRouter.runAction(root.entryId, root.actionTexts.length - 1 - index)
+                    id: actionButton
+                    required property var modelData
+                    objectName: "dialogAction" + modelData.action
+                    // The flow spans the dialog box.
+                    maxWidth: parent ? parent.width - 32 : 0
+                    text: modelData.text
+                    color: modelData.muted ? Theme.colors.textDisabled : Theme.colors.textLink
+                    whenPressed: () => AppRouter.runAction(actionButton.modelData.entryId, actionButton.modelData.action)
                 }
             }
         }

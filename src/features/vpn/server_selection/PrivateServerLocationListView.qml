@@ -25,12 +25,12 @@ Flickable {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.tr("no_private_server_setup_yet")
+                text: qsTrId("no_private_server_setup_yet")
             }
             PrimaryButton {
                 x: 16
                 width: parent.width - 32
-                label: I18n.tr("setup_private_server")
+                label: qsTrId("setup_private_server")
                 whenPressed: () => AppRouter.navigate("/vpn-setting")
             }
         }
@@ -40,7 +40,7 @@ Flickable {
             width: parent.width
 
             Item { width: 1; height: 16 }
-            HeaderText { x: 16; text: I18n.tr("your_server") }
+            HeaderText { x: 16; text: qsTrId("your_server") }
             Item { width: 1; height: 8 }
             AppCard {
                 x: 16
@@ -50,30 +50,26 @@ Flickable {
                     Repeater {
                         model: root.selection.ownServers
                         Column {
+                            id: ownRow
                             required property var modelData
                             required property int index
                             width: parent.width
-                            DividerSpace { width: parent.width; visible: index > 0 }
+                            DividerSpace { width: parent.width; visible: ownRow.index > 0 }
                             AppTile {
-                                objectName: "privateServer." + modelData.serverName
+                                objectName: "privateServer." + ownRow.modelData.serverName
                                 width: parent.width
-                                label: modelData.serverName
-                                leadingIcon: bigFlag
-                                subtitle: ownSubtitle
-                                whenPressed: () => root.selection.pickPrivateServer(modelData.serverName, false)
-                                Component { id: bigFlag; Flag { countryCode: modelData.countryCode; width: 40; height: 28 } }
-                                Component {
-                                    id: ownSubtitle
-                                    Column {
-                                        AppText { text: modelData.subtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
-                                        AppText {
-                                            visible: modelData.protocol.length > 0
-                                            text: modelData.protocol
-                                            font: Theme.text.labelLarge
-                                            color: Theme.colors.textSecondary
-                                        }
+                                label: ownRow.modelData.serverName
+                                leadingPart: Flag { countryCode: ownRow.modelData.countryCode; width: 40; height: 28 }
+                                subtitlePart: Column {
+                                    AppText { text: ownRow.modelData.subtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+                                    AppText {
+                                        visible: ownRow.modelData.protocol.length > 0
+                                        text: ownRow.modelData.protocol
+                                        font: Theme.text.labelLarge
+                                        color: Theme.colors.textSecondary
                                     }
                                 }
+                                whenPressed: () => root.selection.pickPrivateServer(ownRow.modelData.serverName, false)
                             }
                         }
                     }
@@ -84,7 +80,7 @@ Flickable {
                 visible: root.selection.joinedServers.length > 0
                 width: parent.width
                 Item { width: 1; height: 16 }
-                HeaderText { x: 16; text: I18n.tr("joined_servers") }
+                HeaderText { x: 16; text: qsTrId("joined_servers") }
                 Item { width: 1; height: 8 }
                 AppCard {
                     x: 16
@@ -94,20 +90,20 @@ Flickable {
                         Repeater {
                             model: root.selection.joinedServers
                             Column {
+                                id: joinedRow
                                 required property var modelData
                                 width: parent.width
                                 AppTile {
-                                    objectName: "joinedServer." + modelData.serverName
+                                    objectName: "joinedServer." + joinedRow.modelData.serverName
                                     width: parent.width
-                                    label: modelData.serverName
-                                    leadingIcon: joinedFlag
-                                    subtitle: joinedSubtitle
-                                    whenPressed: () => root.selection.pickPrivateServer(modelData.serverName, true)
-                                    Component { id: joinedFlag; Flag { countryCode: modelData.countryCode; width: 40; height: 28 } }
-                                    Component {
-                                        id: joinedSubtitle
-                                        AppText { text: modelData.subtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+                                    label: joinedRow.modelData.serverName
+                                    leadingPart: Flag { countryCode: joinedRow.modelData.countryCode; width: 40; height: 28 }
+                                    subtitlePart: AppText {
+                                        text: joinedRow.modelData.subtitle
+                                        font: Theme.text.labelLarge
+                                        color: Theme.colors.textSecondary
                                     }
+                                    whenPressed: () => root.selection.pickPrivateServer(joinedRow.modelData.serverName, true)
                                 }
                                 DividerSpace { width: parent.width }
                             }

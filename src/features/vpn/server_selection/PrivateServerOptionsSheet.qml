@@ -15,14 +15,14 @@ Column {
     AppTile {
         objectName: "serverSelection.options.setup"
         width: parent.width
-        label: I18n.tr("setup_private_server")
+        label: qsTrId("setup_private_server")
         whenPressed: () => AppRouter.navigate("/private-server-setup")
     }
     DividerSpace { width: parent.width }
     AppTile {
         objectName: "serverSelection.options.join"
         width: parent.width
-        label: I18n.tr("join_a_private_server")
+        label: qsTrId("join_a_private_server")
         whenPressed: () => AppRouter.navigate("/join-private-server")
     }
     DividerSpace { width: parent.width; visible: root.hasPrivateServers }
@@ -30,7 +30,7 @@ Column {
         objectName: "serverSelection.options.manage"
         width: parent.width
         visible: root.hasPrivateServers
-        label: I18n.tr("manage_private_servers")
+        label: qsTrId("manage_private_servers")
         whenPressed: () => AppRouter.navigate("/manage-private-server")
     }
 }

@@ -21,7 +21,7 @@ Flickable {
 
         HeaderText {
             x: 16
-            text: I18n.tr("halvix_servers")
+            text: qsTrId("halvix_servers")
         }
         AppCard {
             x: 16
@@ -42,54 +42,9 @@ Flickable {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.selection.catalogueState === "error" ? root.selection.catalogueError : "No locations available"
                 }
-                Repeater {
-                    model: root.selection.countries
-                    Column {
-                        id: countryRow
-                        required property int index
-                        required property string country
-                        required property string countryCode
-                        required property bool single
-                        required property string tag
-                        required property string title
-                        required property string subtitle
-                        width: parent.width
-
-                        DividerSpace {
-                            visible: countryRow.index > 0
-                            width: parent.width
-                            leftPadding: 16
-                            rightPadding: 16
-                        }
-                        // Built off the frame: a new catalogue shows at the next frame and its
-                        // rows fill in, top first, over the frames after it.
-                        Loader {
-                            width: parent.width
-                            asynchronous: true
-                            sourceComponent: countryRow.single ? single : multi
-                            Component {
-                                id: single
-                                SingleCityServerView {
-                                    tag: countryRow.tag
-                                    title: countryRow.title
-                                    protocolName: countryRow.subtitle
-                                    countryCode: countryRow.countryCode
-                                    selected: root.selection.selectedServerName === countryRow.tag
-                                    whenPicked: (tag) => root.selection.pickLocation(tag)
-                                }
-                            }
-                            Component {
-                                id: multi
-                                CountryCityListView {
-                                    country: countryRow.country
-                                    countryCode: countryRow.countryCode
-                                    rows: root.selection.countries
-                                    row: countryRow.index
-                                    whenPicked: (tag) => root.selection.pickLocation(tag)
-                                }
-                            }
-                        }
-                    }
+                CountryRowList {
+                    width: parent.width
+                    selection: root.selection
                 }
             }
         }

@@ -14,14 +14,19 @@ BaseScreen {
     property int tab: 0
 
     function openOptions() {
-        AppDialog.showAppBottomSheet(I18n.tr("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
+        AppDialog.showAppBottomSheet(qsTrId("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
                                      0.4, { hasPrivateServers: selection.hasPrivateServers })
     }
 
     ServerSelectionModel {
         id: selection
         // Leave after the model's own call has returned.
-        onPopToRoot: Qt.callLater(() => { while (AppRouter.depth > 1 && AppRouter.pop()) {} })
+        onPopToRoot: popLater.restart()
+    }
+    Timer {
+        id: popLater
+        interval: 0
+        onTriggered: { while (AppRouter.depth > 1 && AppRouter.pop()) {} }
     }
 
     // Servers set up or joined meanwhile show when the screen is on top again.
@@ -35,16 +40,20 @@ BaseScreen {
 
     appBar: Component {
         CustomAppBar {
-            titleText: I18n.tr("server_selection")
+            titleText: qsTrId("server_selection")
             actions: [
                 T.AbstractButton {
                     id: moreButton
+                    // In the app bar, which the screen's loader holds.
+                    readonly property Item bar: parent ? parent.parent : null
+                    readonly property ServerSelectionScreen page: bar && bar.parent && bar.parent.parent
+                                                                  ? bar.parent.parent as ServerSelectionScreen : null
                     objectName: "serverSelection.more"
                     implicitWidth: 48
                     implicitHeight: 48
-                    Accessible.name: I18n.tr("private_server_options")
+                    Accessible.name: qsTrId("private_server_options")
                     Accessible.onPressAction: moreButton.clicked()
-                    onClicked: screen.openOptions()
+                    onClicked: if (page) page.openOptions()
                     contentItem: AppText {
                         text: "\u22EE"
                         font.pixelSize: 24
@@ -64,7 +73,7 @@ BaseScreen {
 
         HeaderText {
             x: 16
-            text: I18n.tr("smart_location")
+            text: qsTrId("smart_location")
         }
         AppCard {
             x: 16
@@ -72,17 +81,26 @@ BaseScreen {
             AppTile {
                 objectName: "serverSelection.smartLocation"
                 width: parent.width
-                label: I18n.tr(selection.smartLabel)
-                leadingIcon: selection.smartCountryCode.length > 0 ? smartFlag : "assets/images/location.svg"
-                subtitle: selection.smartSubtitle.length > 0 ? smartSubtitle : null
+                label: qsTrId(selection.smartLabel)
+                id: smartTile
+                leadingIcon: selection.smartCountryCode.length > 0 ? null : "assets/images/location.svg"
+                leadingPart: selection.smartCountryCode.length > 0 ? smartFlag : null
+                subtitlePart: selection.smartSubtitle.length > 0 ? smartSubtitle : null
                 trailing: Component {
                     AppImage { path: "assets/images/bolt.svg"; color: Theme.colors.statusWarningBgDot; width: 24; height: 24 }
                 }
                 whenPressed: () => selection.pickSmartLocation()
-                Component { id: smartFlag; Flag { countryCode: selection.smartCountryCode } }
-                Component {
+                Flag {
+                    id: smartFlag
+                    visible: smartTile.leadingPart === smartFlag
+                    countryCode: selection.smartCountryCode
+                }
+                AppText {
                     id: smartSubtitle
-                    AppText { text: selection.smartSubtitle; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+                    visible: smartTile.subtitlePart === smartSubtitle
+                    text: selection.smartSubtitle
+                    font: Theme.text.labelLarge
+                    color: Theme.colors.textSecondary
                 }
             }
         }
@@ -90,7 +108,7 @@ BaseScreen {
         AppText {
             x: 16
             width: parent.width - 32
-            text: I18n.tr("automatically_chooses_fastest_location")
+            text: qsTrId("automatically_chooses_fastest_location")
             color: Theme.colors.textSecondary
             font: Theme.text.bodyMedium
         }
@@ -100,36 +118,13 @@ BaseScreen {
         Column {
             visible: selection.hasPrivateServers
             width: parent.width
-            Row {
+            PillTabs {
                 objectName: "serverSelection.tabs"
                 x: 16
-                spacing: 8
-                Repeater {
-                    model: ["halvix_servers", "private_servers"]
-                    T.AbstractButton {
-                        id: tabButton
-                        required property string modelData
-                        required property int index
-                        objectName: "serverSelection.tab." + modelData
-                        Accessible.name: tabText.text
-                        Accessible.onPressAction: tabButton.clicked()
-                        implicitHeight: 36
-                        implicitWidth: tabText.implicitWidth + 32
-                        onClicked: screen.tab = index
-                        background: Rectangle {
-                            radius: height / 2
-                            color: screen.tab === index ? Theme.scheme.listTileSelected : "transparent"
-                        }
-                        contentItem: AppText {
-                            id: tabText
-                            text: I18n.tr(modelData)
-                            font: Theme.text.titleSmall
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            wrapMode: Text.NoWrap
-                        }
-                    }
-                }
+                keys: ["halvix_servers", "private_servers"]
+                namePrefix: "serverSelection.tab."
+                current: screen.tab
+                onChosen: (index) => screen.tab = index
             }
             Item { width: 1; height: 8 }
             DividerSpace { width: parent.width }

@@ -1,26 +1,27 @@
 import QtQuick
 import Halvix
 
-// A country with one location: "country - city", its flag and protocol.
+// A country with one location: "country - city", its flag and protocol. Loaded by a
+// CountryRow, which holds its values.
 AppTile {
     id: root
 
-    required property string tag
-    required property string title
-    // The protocol as shown ("" for none).
-    required property string protocolName
-    required property string countryCode
-    property var whenPicked: null
+    // The country row whose loader made this view.
+    readonly property CountryRow row: parent ? parent.parent as CountryRow : null
+    readonly property string tag: row ? row.tag : ""
 
     objectName: tag
-    label: title
-    leadingIcon: flag
-    subtitle: protocolName.length > 0 ? protocolText : null
-    whenPressed: () => whenPicked(tag)
+    label: row ? row.title : ""
+    leadingPart: Flag { countryCode: root.row ? root.row.countryCode : "" }
+    subtitlePart: row && row.subtitle.length > 0 ? protocolText : null
+    selected: row !== null && row.list !== null && row.list.selection.selectedServerName === tag
+    whenPressed: () => root.row.pick(root.tag)
 
-    Component { id: flag; Flag { countryCode: root.countryCode } }
-    Component {
+    AppText {
         id: protocolText
-        AppText { text: root.protocolName; font: Theme.text.labelLarge; color: Theme.colors.textSecondary }
+        visible: root.subtitlePart === protocolText
+        text: root.row ? root.row.subtitle : ""
+        font: Theme.text.labelLarge
+        color: Theme.colors.textSecondary
     }
 }
