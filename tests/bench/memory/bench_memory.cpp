@@ -1,18 +1,25 @@
 // The growth of resident memory over reconnects: the program's parts (bridge on the simulated
-// core, store, holders, the tray on a status-notifier panel and a window) go through connect
+// core, store, holders, the tray on a status-notifier panel and a window showing the home
+// screen, whose holders listen to the core's events as in the program) go through connect
 // and disconnect again and again while the resident size is sampled; a bare window redrawn at
 // the same pace is the floor. The figure is the slope of a least-squares line through the
-// samples after a warm-up, in kB per 100 reconnects. Target: no growth beyond the floor's.
+// samples after a warm-up, in kB per 100 reconnects, for the resident size (all, anonymous,
+// file-backed) and for the bytes malloc has handed out (live objects). Target: no growth
+// beyond the floor's. Both sides run at once, each in a process of its own.
 // Run: build/tests/bench/memory/bench_memory            (a short run, 400 reconnects)
 //      build/tests/bench/memory/bench_memory --day       (20 minutes, a reconnect every 5 s)
-//      build/tests/bench/memory/bench_memory --cycles N --interval-ms M [--no-tray]
+//      build/tests/bench/memory/bench_memory --cycles N --interval-ms M [--no-tray] [--trim]
+// --trim hands malloc's free memory back before each sample: growth that goes away with it
+// was the allocator's, not the program's.
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
+#include "bench_notification_server.h"
+#include "features/system_tray/system_tray_notifier.h"
 #include "features/vpn/vpn_notifier.h"
 #include "halvix_app/startup.h"
-#include "support/fake_notification_server.h"
 #include "support/status_notifier_desktop.h"
 #include "support/test_support.h"
 
@@ -28,6 +35,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -37,27 +45,52 @@ import QtQuick
 import Halvix
 
 WindowWrapper {
-    SystemTrayWrapper { Item {} }
+    SystemTrayWrapper {
+        HomeScreen { anchors.fill: parent }
+    }
 }
 )";
 
-long residentKb()
+// One sample of the process's memory, in kB: resident in all, its anonymous and file-backed
+// shares, and the bytes malloc has handed out and not had back (live heap objects).
+struct Sample {
+    long rss = 0;
+    long anon = 0;
+    long file = 0;
+    long heap = 0;
+    // What malloc holds from the system: in use, free inside its arenas, and mapped blocks.
+    long heapHeld = 0;
+};
+
+Sample sample()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+    Sample s;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const auto value = [&line] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLong(); };
+            if (line.startsWith("VmRSS:"))
+                s.rss = value();
+            else if (line.startsWith("RssAnon:"))
+                s.anon = value();
+            else if (line.startsWith("RssFile:"))
+                s.file = value();
+        }
+    }
+    const struct mallinfo2 m = mallinfo2();
+    s.heap = long(m.uordblks / 1024);
+    s.heapHeld = long((m.arena + m.hblkhd) / 1024);
+    return s;
 }
 
 // kB per sample step of the least-squares line through the samples after the first quarter.
-double slope(const std::vector<long>& samples)
+double slope(const std::vector<Sample>& samples, long Sample::*field)
 {
     const size_t from = samples.size() / 4;
     const double n = double(samples.size() - from);
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (size_t i = from; i < samples.size(); ++i) {
-        const double x = double(i), y = double(samples[i]);
+        const double x = double(i), y = double(samples[i].*field);
         sx += x;
         sy += y;
         sxx += x * x;
@@ -65,6 +98,14 @@ double slope(const std::vector<long>& samples)
     }
     const double d = n * sxx - sx * sx;
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+qsizetype menuRows(const QList<TrayMenuItem>& items)
+{
+    qsizetype rows = items.size();
+    for (const TrayMenuItem& item : items)
+        rows += menuRows(item.subMenu);
+    return rows;
 }
 
 void waitMs(int ms)
@@ -85,31 +126,46 @@ bool waitForStatus(VpnNotifier* vpn, VPNStatus status)
 
 struct Options {
     bool bare = false;
+    // Gives the heap's free memory back to the system before each sample, to tell growth of
+    // live objects from memory that malloc keeps (a diagnosis, not the figure).
+    bool trim = false;
     // The program's parts without the tray, to tell the tray's share.
     bool noTray = false;
     int cycles = 400;
     int intervalMs = 100;
 };
 
-// One run in this process; prints "rss_slope_kb_per_100=<v> start_kb=<v> end_kb=<v>".
+Sample takeSample(const Options& o)
+{
+    if (o.trim)
+        malloc_trim(0);
+    return sample();
+}
+
+// One run in this process; prints the slopes ("rss_slope_kb_per_100=<v> ... heap_slope=<v> ...")
+// and the samples at the quarters.
 int runOne(const Options& o, int argc, char** argv)
 {
+    // Both sides draw on the same kind of display (a private X server), so that the floor
+    // carries the display's own costs too; only the program's side adds the tray's panel.
     StatusNotifierDesktop desktop;
-    const bool prepared = !o.bare && !o.noTray && desktop.prepare();
+    const bool prepared = !o.noTray && desktop.prepare();
     if (!prepared)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickWindow window;
     window.resize(400, 600);
-    std::vector<long> samples;
+    std::vector<Sample> samples;
+    // Reserved at once: the samples' own growth is not the figure.
+    samples.reserve(size_t(o.cycles));
 
     if (o.bare) {
         window.show();
         for (int i = 0; i < o.cycles; ++i) {
             window.update();
             waitMs(o.intervalMs);
-            samples.push_back(residentKb());
+            samples.push_back(takeSample(o));
         }
     } else {
         const bool tray = prepared && desktop.start();
@@ -121,7 +177,7 @@ int runOne(const Options& o, int argc, char** argv)
         scenario.flush();
         qputenv("HALVIX_SIM_SCENARIO", scenario.fileName().toUtf8());
         qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
-        FakeNotificationServer notifications;
+        BenchNotificationServer notifications;
         DesktopWindow::instance().configure(&window);
         Startup::initializeApp(Startup::serviceRegistrations());
         auto ready = sl().getAsync<NotificationService>();
@@ -129,6 +185,7 @@ int runOne(const Options& o, int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installKit(engine);
         QQmlComponent component(&engine);
         component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_memory.qml")));
         std::unique_ptr<QObject> scene(component.create());
@@ -138,19 +195,38 @@ int runOne(const Options& o, int argc, char** argv)
         }
         window.show();
         auto* vpn = StateContainer::instance().read<VpnNotifier>();
-        std::printf("tray=%s ", tray ? "present" : "ABSENT");
+        // The catalogue comes with the core's first app event; the rows say it reached the tray.
+        QElapsedTimer waited;
+        waited.start();
+        auto* trayHolder = StateContainer::instance().read<SystemTrayNotifier>();
+        while (tray && menuRows(trayHolder->installedMenu()) < 30 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        std::printf("tray=%s tray_rows=%lld ", tray ? "present" : "ABSENT",
+                    static_cast<long long>(menuRows(trayHolder->installedMenu())));
         for (int i = 0; i < o.cycles; ++i) {
             vpn->startVPN(true);
             waitForStatus(vpn, VPNStatus::connected);
             vpn->stopVPN();
             waitForStatus(vpn, VPNStatus::disconnected);
             waitMs(o.intervalMs);
-            samples.push_back(residentKb());
+            samples.push_back(takeSample(o));
         }
         qunsetenv("HALVIX_SIM_SCENARIO");
     }
-    std::printf("rss_slope_kb_per_100=%.1f kb_at_quarters=%ld,%ld,%ld,%ld\n", slope(samples) * 100,
-                samples[samples.size() / 4], samples[samples.size() / 2], samples[samples.size() * 3 / 4], samples.back());
+    const auto quarters = [&samples](long Sample::*field) {
+        return QStringLiteral("%1,%2,%3,%4")
+            .arg(samples[samples.size() / 4].*field)
+            .arg(samples[samples.size() / 2].*field)
+            .arg(samples[samples.size() * 3 / 4].*field)
+            .arg(samples.back().*field)
+            .toStdString();
+    };
+    std::printf("rss_slope_kb_per_100=%.1f anon_slope=%.1f file_slope=%.1f heap_slope=%.1f heap_held_slope=%.1f "
+                "rss_kb_at_quarters=%s heap_kb_at_quarters=%s\n",
+                slope(samples, &Sample::rss) * 100, slope(samples, &Sample::anon) * 100,
+                slope(samples, &Sample::file) * 100, slope(samples, &Sample::heap) * 100,
+                slope(samples, &Sample::heapHeld) * 100, quarters(&Sample::rss).c_str(),
+                quarters(&Sample::heap).c_str());
     return 0;
 }
 
@@ -171,6 +247,8 @@ int main(int argc, char** argv)
             o.bare = true;
         else if (a == "--no-tray")
             o.noTray = true;
+        else if (a == "--trim")
+            o.trim = true;
         else if (a == "--child")
             child = true;
         else if (a == "--day")
@@ -183,28 +261,48 @@ int main(int argc, char** argv)
     if (child)
         return runOne(o, argc, argv);
 
-    // Each side in a fresh process of its own, so that neither inherits the other's heap.
-    auto run = [&](bool bare) {
+    // Each side in a fresh process of its own, so that neither inherits the other's heap; both
+    // run at once, so that they see the same machine over the same minutes.
+    auto start = [&](bool bare) {
         QStringList args{QStringLiteral("--child"), QStringLiteral("--cycles"), QString::number(o.cycles),
                          QStringLiteral("--interval-ms"), QString::number(o.intervalMs)};
         if (bare)
             args << QStringLiteral("--bare");
         if (o.noTray)
             args << QStringLiteral("--no-tray");
-        QProcess p;
+        if (o.trim)
+            args << QStringLiteral("--trim");
+        auto p = std::make_unique<QProcess>();
         // The program's own log lines are not the figure.
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QString::fromLocal8Bit(argv[0]), args);
+        p->setStandardErrorFile(QProcess::nullDevice());
+        p->start(QString::fromLocal8Bit(argv[0]), args);
+        return p;
+    };
+    const auto finish = [](QProcess& p) {
         p.waitForFinished(-1);
         return p.readAllStandardOutput();
     };
-    const QByteArray program = run(false);
-    const QByteArray bare = run(true);
+    const auto programRun = start(false);
+    const auto bareRun = start(true);
+    const QByteArray program = finish(*programRun);
+    const QByteArray bare = finish(*bareRun);
     std::printf("%d reconnects, %d ms apart\n", o.cycles, o.intervalMs);
     std::printf("program:     %s", program.constData());
     std::printf("bare window: %s", bare.constData());
-    std::printf("RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (target: ~0)\n",
+    std::printf("RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f\n",
                 field(program, "rss_slope_kb_per_100="), field(bare, "rss_slope_kb_per_100="),
                 field(program, "rss_slope_kb_per_100=") - field(bare, "rss_slope_kb_per_100="));
+    // File-backed pages (the libraries' code and data) come and go as the machine needs memory:
+    // on a shared machine they fall over a long run on both sides. The anonymous share is the
+    // process's own memory.
+    std::printf("anonymous RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f "
+                "(target: ~0)\n",
+                field(program, "anon_slope="), field(bare, "anon_slope="),
+                field(program, "anon_slope=") - field(bare, "anon_slope="));
+    // The resident size moves in whole pages and with malloc's free lists; the bytes in use
+    // tell live objects that pile up from memory the allocator merely keeps.
+    std::printf("heap in use: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (target: ~0)\n",
+                field(program, "heap_slope="), field(bare, "heap_slope="),
+                field(program, "heap_slope=") - field(bare, "heap_slope="));
     return 0;
 }
