@@ -3,6 +3,7 @@
 // the same record, or the same error in the same words.
 #include "core/models/available_servers.h"
 #include "core/models/json_read.h"
+#include "../../support/catalogue_document_reader.h"
 #include "core/models/server.h"
 #include "halvix/errors.h"
 
@@ -16,29 +17,6 @@
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-// The catalogue answer read through a whole JSON document.
-CatalogueAnswer readThroughDocument(const QString& answer)
-{
-    CatalogueAnswer read;
-    try {
-        const Json json = JsonRead::parse(answer);
-        if (json.is_object()) {
-            if (const auto error = json.find("error"); error != json.end()) {
-                read.apiError = error->is_string()
-                    ? QString::fromStdString(error->get<std::string>())
-                    : QString::fromStdString(nlohmann::json::parse(error->dump()).dump());
-                return read;
-            }
-        }
-        AvailableServers servers = AvailableServers::fromJson(json);
-        fillProtocols(servers);
-        read.servers = std::move(servers);
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
-    return read;
-}
 
 // The failure's kind and words; "" when there is none.
 std::string describe(const std::exception_ptr& failure)

@@ -3,33 +3,13 @@
 #include "core/models/available_servers.h"
 #include "core/models/json_read.h"
 #include "core/models/location_grouping.h"
+#include "support/catalogue_document_reader.h"
 
 #include <QTest>
 #include <typeinfo>
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-CatalogueAnswer readThroughDocument(const QByteArray& answer)
-{
-    CatalogueAnswer read;
-    try {
-        const Json json = JsonRead::parse(QString::fromUtf8(answer));
-        if (json.is_object()) {
-            if (const auto error = json.find("error"); error != json.end()) {
-                read.apiError = error->is_string() ? QString::fromStdString(error->get<std::string>())
-                                                   : QString::fromStdString(nlohmann::json::parse(error->dump()).dump());
-                return read;
-            }
-        }
-        AvailableServers servers = AvailableServers::fromJson(json);
-        fillProtocols(servers);
-        read.servers = std::move(servers);
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
-    return read;
-}
 
 QString failureOf(const CatalogueAnswer& read)
 {
@@ -81,7 +61,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         const CatalogueAnswer onePass = readCatalogueAnswer(answer);
-        const CatalogueAnswer document = readThroughDocument(answer);
+        const CatalogueAnswer document = readThroughDocument(QString::fromUtf8(answer));
 
         QCOMPARE(failureOf(onePass), failureOf(document));
         QCOMPARE(onePass.apiError, document.apiError);
