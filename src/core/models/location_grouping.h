@@ -33,8 +33,8 @@ struct CatalogueArrangement {
     // The selection screen's: grouped by country, repeated cities numbered, countries
     // sorted by name.
     std::vector<CountryGroup> countries;
-    // The tray's: every location, repeated cities numbered as above, sorted by country and
-    // then by city, both in code-unit order; equal pairs keep the input order.
+    // The tray's: every location, repeated cities numbered as above, ordered by country,
+    // then city (plain code-unit comparison), ties left as they came.
     std::vector<Location_> byCountryAndCity;
 
     // The location with that tag as arranged (its city numbered), or nullptr.
