@@ -3,6 +3,7 @@
 #include "accounts.h"
 
 #include "core.h"
+#include "encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,8 @@
 
 namespace sim::accounts {
 namespace {
+
+using encoding::base64;
 
 namespace fs = std::filesystem;
 
@@ -64,25 +67,6 @@ void putBytes(std::string& out, int field, const std::string& bytes, bool always
     putKey(out, field, 2);
     putVarint(out, bytes.size());
     out += bytes;
-}
-
-std::string base64(const std::string& in)
-{
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const uint32_t n = uint8_t(in[i]) << 16 | uint8_t(in[i + 1]) << 8 | uint8_t(in[i + 2]);
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], table[n & 63]};
-    }
-    if (i + 1 == in.size()) {
-        const uint32_t n = uint8_t(in[i]) << 16;
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], '=', '='};
-    } else if (i + 2 == in.size()) {
-        const uint32_t n = uint8_t(in[i]) << 16 | uint8_t(in[i + 1]) << 8;
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], '='};
-    }
-    return out;
 }
 
 std::string encodeDevice(const Json& d)

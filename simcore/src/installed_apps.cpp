@@ -1,5 +1,7 @@
 #include "installed_apps.h"
 
+#include "encoding.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,8 @@ namespace sim {
 namespace fs = std::filesystem;
 
 namespace {
+
+using encoding::base64;
 constexpr std::uintmax_t kMaxIconBytes = 512 * 1024;
 
 std::vector<std::string> dataDirs()
@@ -97,26 +101,6 @@ std::string executableOf(const std::string& exec)
         }
     }
     return word;
-}
-
-std::string base64(const std::string& bytes)
-{
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], table[n & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned n = (unsigned char)bytes[i] << 16;
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += {table[n >> 18 & 63], table[n >> 12 & 63], table[n >> 6 & 63], '='};
-    }
-    return out;
 }
 
 bool isFile(const fs::path& p)

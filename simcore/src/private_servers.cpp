@@ -2,10 +2,10 @@
 
 #include "catalogue.h"
 #include "core.h"
+#include "encoding.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -26,6 +26,10 @@
 namespace sim::private_servers {
 
 namespace {
+
+using encoding::base64Url;
+using encoding::fromBase64Url;
+using encoding::hmacSha256;
 
 namespace fs = std::filesystem;
 
@@ -101,69 +105,6 @@ std::string sha256Hex(const std::string& text)
     unsigned int size = 0;
     EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
     return hex(digest, size);
-}
-
-std::string hmacSha256(const std::string& key, const std::string& message)
-{
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-         message.size(), mac, &size);
-    return std::string(reinterpret_cast<char*>(mac), size);
-}
-
-std::string base64Url(const std::string& bytes)
-{
-    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += table[v >> 18 & 63];
-        out += table[v >> 12 & 63];
-        out += table[v >> 6 & 63];
-        out += table[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = (unsigned char)bytes[i] << 16;
-        out += table[v >> 18 & 63];
-        out += table[v >> 12 & 63];
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += table[v >> 18 & 63];
-        out += table[v >> 12 & 63];
-        out += table[v >> 6 & 63];
-    }
-    return out;
-}
-
-std::optional<std::string> fromBase64Url(const std::string& text)
-{
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '-')
-            v = 62;
-        else if (c == '_')
-            v = 63;
-        else
-            return std::nullopt;
-        buffer = buffer << 6 | unsigned(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char(buffer >> bits & 0xff);
-        }
-    }
-    return out;
 }
 
 std::string percentDecoded(const std::string& text)

@@ -2,12 +2,12 @@
 
 #include "accounts.h"
 #include "core.h"
+#include "encoding.h"
 #include "loopback_http.h"
 #include "private_servers.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -21,6 +21,10 @@
 namespace sim::provider {
 
 namespace {
+
+using encoding::base64Url;
+using encoding::fromBase64Url;
+using encoding::hmacSha256;
 
 using Request = LoopbackHttp::Request;
 using Response = LoopbackHttp::Response;
@@ -86,57 +90,6 @@ std::string randomHex(size_t bytes)
         out += digits[c & 15];
     }
     return out;
-}
-
-std::string base64Url(const std::string& bytes)
-{
-    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const unsigned char c : bytes) {
-        buffer = buffer << 8 | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out += table[buffer >> bits & 63];
-        }
-    }
-    if (bits > 0)
-        out += table[buffer << (6 - bits) & 63];
-    return out;
-}
-
-std::optional<std::string> fromBase64Url(const std::string& text)
-{
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '-') v = 62;
-        else if (c == '_') v = 63;
-        else return std::nullopt;
-        buffer = buffer << 6 | unsigned(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char(buffer >> bits & 0xff);
-        }
-    }
-    return out;
-}
-
-std::string hmac(const std::string& key, const std::string& message)
-{
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-         message.size(), mac, &size);
-    return std::string(reinterpret_cast<char*>(mac), size);
 }
 
 void postStatus(std::chrono::milliseconds delay, const std::string& status, const Json& data = nullptr,
@@ -269,7 +222,7 @@ Response cloudPage(const Request& r)
 std::string signToken(const std::string& key, const Json& claims)
 {
     const std::string head = base64Url(Json{{"alg", "HS256"}, {"typ", "JWT"}}.dump()) + "." + base64Url(claims.dump());
-    return head + "." + base64Url(hmac(key, head));
+    return head + "." + base64Url(hmacSha256(key, head));
 }
 
 Response idpPage(const Request& r)
@@ -497,7 +450,7 @@ std::string oAuthLoginCallback(const std::string& token)
     const size_t dot2 = dot1 == std::string::npos ? dot1 : token.find('.', dot1 + 1);
     if (key.empty() || dot2 == std::string::npos)
         return invalid;
-    const std::string expected = hmac(key, token.substr(0, dot2));
+    const std::string expected = hmacSha256(key, token.substr(0, dot2));
     const auto signature = fromBase64Url(token.substr(dot2 + 1));
     if (!signature || signature->size() != expected.size()
         || CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0)
