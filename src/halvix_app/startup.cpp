@@ -27,6 +27,11 @@
 #include "halvix_app/startup_clock.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTimer>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -200,6 +205,21 @@ bool exitAfterFirstFrameRequested()
 }
 
 namespace {
+// The icon of the program's windows is read once the first frame is out: that frame does not
+// need it, and naming the format spares probing every image plugin to recognise the file.
+void setWindowIconAfterFirstFrame(QQuickWindow* window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            QTimer::singleShot(0, window, [] {
+                QImageReader reader(AppAssets::path(QStringLiteral("images/halvix_app_icon.png")), "png");
+                QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
 void showWhenRootViewHasAPage(QQuickWindow* window)
 {
     const auto show = [window = QPointer<QQuickWindow>(window)] {
@@ -215,6 +235,7 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
                     QCoreApplication::exit(0);
                 },
                 Qt::SingleShotConnection);
+        setWindowIconAfterFirstFrame(window);
         DesktopWindow::instance().show();
         DesktopWindow::instance().focus();
     };
