@@ -11,6 +11,7 @@
 #include "core/desktop/desktop_window.h"
 #include "core/localization/localization.h"
 #include "core/router/app_router.h"
+#include "core/router/route_table.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/services/notification/notification_service.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtConcurrent>
@@ -70,6 +72,34 @@ void startCoreLibraryPreload()
 void awaitCoreLibraryPreload()
 {
     coreLibraryPreload().waitForFinished();
+}
+
+// The root view's and the first page's QML types, read and linked (with their imports: the
+// control templates' plugin among them) on the engine's loader thread while the UI thread sets
+// up the services and waits for the flags. The root view, built later, finds them ready; the
+// components hold the loaded types until then.
+QList<QPointer<QQmlComponent>>& rootViewPreloads()
+{
+    static QList<QPointer<QQmlComponent>> preloads;
+    return preloads;
+}
+
+void startRootViewPreload(QQmlEngine& engine)
+{
+    QList<QUrl> urls{QUrl(kRootViewQml)};
+    // The router always opens with the home page.
+    if (const RouteDefinition* first = RouteTable::byName(routes::Home().name()))
+        urls.append(first->page);
+    for (const QUrl& url : urls)
+        rootViewPreloads().append(new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine));
+}
+
+void dropRootViewPreload()
+{
+    for (const QPointer<QQmlComponent>& component : std::as_const(rootViewPreloads()))
+        if (component)
+            component->deleteLater();
+    rootViewPreloads().clear();
 }
 } // namespace
 
@@ -264,6 +294,7 @@ void runRootView(QQmlApplicationEngine& engine)
         return;
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
+    dropRootViewPreload();
     RootView::start(window);
     showWhenRootViewHasAPage(window);
     Q_UNUSED(engine);
@@ -319,6 +350,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 
     installKit(engine);
     engine.load(QUrl(kMainQml));
+    startRootViewPreload(engine);
     const Catalogues catalogues = reading.result();
     Localization::installTranslations(catalogues.byLocale, catalogues.problems);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
