@@ -32,12 +32,12 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QTimer>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtConcurrent>
 #include <cstdio>
 #include <exception>
