@@ -1,6 +1,5 @@
 #include "core/localization/locale_codes.h"
 
-
 namespace LocaleCodes {
 
 std::optional<QString> normalizeTag(const QString& text)
