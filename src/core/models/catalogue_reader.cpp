@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,7 +168,8 @@ public:
             return true;
         const Slot slot = takeSlot();
         if (TextField* field = textField(slot)) {
-            *field = TextField{QString::fromUtf8(v.data(), qsizetype(v.size())), nullptr, true};
+            *field = TextField{slot == Slot::endpointTag ? QString::fromUtf8(v.data(), qsizetype(v.size())) : shared(v),
+                               nullptr, true};
             return true;
         }
         if (slot == Slot::errorValue) {
@@ -395,6 +397,18 @@ private:
         return std::exchange(m_next, Slot::ignored);
     }
 
+    // Countries, their codes, cities and endpoint types repeat across thousands of entries:
+    // each distinct text is decoded once and the entries share it, rather than each making its
+    // own copy.
+    QString shared(std::string_view v)
+    {
+        if (const auto it = m_shared.find(v); it != m_shared.end())
+            return it->second;
+        QString text = QString::fromUtf8(v.data(), qsizetype(v.size()));
+        m_shared.emplace(std::string(v), text);
+        return text;
+    }
+
     const char*& listKind(Slot slot) { return slot == Slot::endpoints ? m_endpointsKind : m_outboundsKind; }
 
     TextField* textField(Slot slot)
@@ -602,6 +616,12 @@ private:
     std::vector<QString> m_locationTags;
     QHash<QString, std::size_t> m_locationIndex;
     std::size_t m_location = 0;
+
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> m_shared;
 };
 
 // A scanner for well-formed answers, several times quicker than the general parser, which

@@ -83,6 +83,12 @@ void SystemTrayNotifier::setArrangedCatalogue(QList<TrayLocation> locations)
     scheduleUpdate();
 }
 
+void SystemTrayNotifier::followCatalogue(std::function<QList<TrayLocation>()> locations)
+{
+    m_pendingCatalogue = std::move(locations);
+    scheduleUpdate(kCatalogueUpdateDelay);
+}
+
 void SystemTrayNotifier::setSelection(std::optional<TraySelection> selection)
 {
     m_state.selection = std::move(selection);
@@ -141,6 +147,14 @@ void SystemTrayNotifier::updateTrayMenu()
         return;
     // This rebuild serves any that was waiting.
     m_updateTimer.stop();
+    if (m_pendingCatalogue) {
+        // The same catalogue fetched again keeps the location rows it already has.
+        QList<TrayLocation> locations = std::exchange(m_pendingCatalogue, nullptr)();
+        if (locations != m_state.locations) {
+            m_state.locations = std::move(locations);
+            m_locationsChanged = true;
+        }
+    }
     if (m_locationsChanged) {
         m_locationItems =
             TrayMenu::locationItems(m_state, [this](const QString& code) { return m_services->flagPath(code); });

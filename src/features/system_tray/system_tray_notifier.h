@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class VpnNotifier;
@@ -59,6 +60,10 @@ public:
     void setCatalogue(QList<TrayLocation> locations);
     // The catalogue already numbered and in the tray's order (CatalogueArrangement).
     void setArrangedCatalogue(QList<TrayLocation> locations);
+    // A new catalogue whose locations `locations` lists, in the tray's order, when called:
+    // called at the next rebuild, after the window's next frame, so that listing and comparing
+    // thousands of locations does not hold that frame back.
+    void followCatalogue(std::function<QList<TrayLocation>()> locations);
     void setSelection(std::optional<TraySelection> selection);
     void setRoutingMode(RoutingMode mode);
 
@@ -87,6 +92,8 @@ private:
     // The location rows of the last rebuild; a status change reuses them.
     QList<TrayMenuItem> m_locationItems;
     bool m_locationsChanged = true;
+    // The catalogue given to followCatalogue(), until the next rebuild reads it.
+    std::function<QList<TrayLocation>()> m_pendingCatalogue;
     bool m_available = true;
     bool m_building = true;
     bool m_quitting = false;

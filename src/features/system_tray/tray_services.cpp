@@ -48,8 +48,9 @@ public:
         tray.setRoutingMode(settings()->state().routingMode());
         tray.setSelection(traySelection(selection()->location()));
 
-        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray,
-                         [&tray] { tray.setArrangedCatalogue(trayLocations(servers()->arrangement().get())); });
+        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray, [&tray] {
+            tray.followCatalogue([arranged = servers()->arrangement()] { return trayLocations(arranged.get()); });
+        });
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });
         QObject::connect(settings(), &AppSettingNotifier::settingChanged, &tray,
