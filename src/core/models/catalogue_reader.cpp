@@ -360,7 +360,7 @@ public:
             body.locations.push_back(std::move(l));
         }
         fillProtocols(servers);
-        servers.arrangement = std::make_shared<const CatalogueArrangement>(arrangeLocations(body.locations));
+        servers.arrangement = std::make_shared<const CatalogueArranging>(body.locations);
         read.servers = std::move(servers);
         return read;
     }

@@ -49,7 +49,9 @@ public:
         tray.setSelection(traySelection(selection()->location()));
 
         QObject::connect(servers(), &AvailableServersNotifier::changed, &tray, [&tray] {
-            tray.followCatalogue([arranged = servers()->arrangement()] { return trayLocations(arranged.get()); });
+            tray.followCatalogue([arranging = servers()->arranging()] {
+                return trayLocations(arranging ? &arranging->get() : nullptr);
+            });
         });
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });

@@ -49,13 +49,19 @@ const std::vector<Location_>& AvailableServersNotifier::locations() const
 
 std::shared_ptr<const CatalogueArrangement> AvailableServersNotifier::arrangement() const
 {
+    const std::shared_ptr<const CatalogueArranging> arranging = this->arranging();
+    return arranging ? std::shared_ptr<const CatalogueArrangement>(arranging, &arranging->get()) : nullptr;
+}
+
+std::shared_ptr<const CatalogueArranging> AvailableServersNotifier::arranging() const
+{
     return m_value.hasValue() ? m_value.value().arrangement : nullptr;
 }
 
 AvailableServersNotifier::Value AvailableServersNotifier::arranged(AvailableServers servers)
 {
     if (!servers.arrangement)
-        servers.arrangement = std::make_shared<const CatalogueArrangement>(arrangeLocations(servers.halvix.locations));
+        servers.arrangement = std::make_shared<const CatalogueArranging>(servers.halvix.locations);
     return Value::data(std::move(servers));
 }
 

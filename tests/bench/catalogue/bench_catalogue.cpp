@@ -233,8 +233,8 @@ int main(int argc, char* argv[])
         item->setSize(window.size());
     }
     window.show();
-    // The worker's part alone, for the breakdown: reading the answer (arranging included) and
-    // arranging alone.
+    // The workers' parts alone, for the breakdown: reading the answer (on the road) and
+    // arranging its locations (after the catalogue has been handed on).
     {
         const std::string text = catalogueText(5000);
         std::vector<double> read, arrange;
@@ -244,10 +244,10 @@ int main(int argc, char* argv[])
             const CatalogueAnswer answer = readCatalogueAnswer(QByteArrayView(text.data(), qsizetype(text.size())));
             read.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
-            const CatalogueArrangement arranged = arrangeLocations(answer.servers->halvix.locations);
+            answer.servers->arrangement->get();
             arrange.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::printf("reading the answer of 5000 (arranging included): median %.1f ms; arranging alone %.1f ms\n",
+        std::printf("reading the answer of 5000: median %.1f ms; arranging it (off the road) %.1f ms\n",
                     median(read), median(arrange));
     }
 

@@ -76,9 +76,9 @@ private slots:
             for (const Location_& l : onePass.servers->halvix.locations)
                 rows << QStringLiteral("%1 %2 %3 %4 %5").arg(l.tag, l.city, l.protocol).arg(l.latitude).arg(l.longitude);
             got = rows.join(QStringLiteral("; "));
-            // Arranged on the way, as the screens read it.
+            // Ready to be arranged, as the screens read it.
             QVERIFY(onePass.servers->arrangement);
-            QCOMPARE(onePass.servers->arrangement->byCountryAndCity.size(), onePass.servers->halvix.locations.size());
+            QCOMPARE(onePass.servers->arrangement->get().byCountryAndCity.size(), onePass.servers->halvix.locations.size());
         } else {
             got = failureOf(onePass);
         }
