@@ -13,6 +13,7 @@
 #include <QHash>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <memory>
 #include <string>
@@ -826,11 +827,31 @@ private:
         return 0;
     }
 
+    // Skips, eight bytes at a time, the printable ASCII of a string that is neither a quote
+    // nor a backslash: most of a catalogue's text. Stops at (or up to seven bytes before) the
+    // first byte that needs a closer look, which the byte-by-byte reading then takes.
+    void skipPlainBytes()
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (m_end - m_p >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, m_p, 8);
+            // A control byte, a quote, a backslash or a byte of a longer UTF-8 sequence. The
+            // test may also flag a plain byte beside one of those, never miss one.
+            if ((((v - ones * 0x20) & ~v) | zeroByte(v ^ (ones * '"')) | zeroByte(v ^ (ones * '\\')) | v) & highs)
+                return;
+            m_p += 8;
+        }
+    }
+
     // The rest of a string after its opening quote. A string without escapes is a view of
     // the text itself; one with escapes is decoded into m_text.
     bool string(std::string_view& view)
     {
         const char* first = m_p;
+        skipPlainBytes();
         while (m_p != m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c < 0x20 || c == '"' || c == '\\')

@@ -48,6 +48,15 @@ private slots:
         QTest::newRow("not json") << QByteArray("{\"halvix\":{}} x") << "HalvixException";
         QTest::newRow("bytes that are not UTF-8") << QByteArray("{\"halvix\":{\"locations\":{\"k\xff\":{}}}}")
                                                   << QStringLiteral("k\uFFFD  k\uFFFD 0 0");
+        // Texts long enough to be read eight bytes at a time, with what stops that reading at
+        // different places in the eight: an escape, a quote, a multi-byte character, a control
+        // byte (which makes the answer malformed).
+        QTest::newRow("long texts")
+            << QByteArray("{\"halvix\":{\"locations\":{\"long-tag-of-many-bytes\":{\"city\":\"Abcdefgh\\\"ijklmnopq\\u00e9r\"},"
+                          "\"t\":{\"city\":\"Abcdefghijklm\xc3\xa9nopqrstu\"}}}}")
+            << QStringLiteral("long-tag-of-many-bytes Abcdefgh\"ijklmnopq\u00e9r long 0 0; t Abcdefghijklm\u00e9nopqrstu t 0 0");
+        QTest::newRow("control byte in a long text")
+            << QByteArray("{\"halvix\":{\"locations\":{\"t\":{\"city\":\"Abcdefghijk\tlm\"}}}}") << "FormatException";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"halvix\":null}") << "";
         QTest::newRow("number out of range") << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":1e999}}}})")
                                              << "FormatException";
