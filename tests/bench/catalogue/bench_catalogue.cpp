@@ -9,7 +9,13 @@
 // selection screen open, whose list is rebuilt too when a new catalogue arrives. Each round
 // asks for the empty catalogue (the floor), the 5000 (replacing the empty one) and the 5000
 // with one city renamed (replacing the first, as a later "config" event would).
-// Run: build/tests/bench/catalogue/bench_catalogue [rounds]
+// The floor is not the benchmark's own wait: it is a worker waking, the core's call (the
+// simulated core appends a line to its log on every call), the hop to the UI thread and the
+// frame, which is most of it. Qt holds an update request for its idle time (5 ms unless
+// QT_QPA_UPDATE_IDLE_TIME says otherwise) before the frame is polished and synchronised, and
+// the swap of a software-rendered frame on Xvfb takes a few more; "a frame alone" measures
+// that part by itself.
+// Run: build/tests/bench/catalogue/bench_catalogue [rounds] [home|screen]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
