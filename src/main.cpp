@@ -1,12 +1,11 @@
-#include "core/common/app_assets.h"
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
 #include "core/utils/window_class.h"
+#include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -15,13 +14,13 @@ Q_IMPORT_QML_PLUGIN(HalvixPlugin)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    startLoadingKitFonts();
     QApplication::setApplicationName(QStringLiteral("halvix"));
     QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vintorra.halvix"));
     QApplication::setApplicationVersion(QStringLiteral(HALVIX_VERSION));
     // What taskbars and window switchers show; the data directories keep the lower-case name.
     QApplication::setApplicationDisplayName(QStringLiteral("Halvix"));
-    QApplication::setWindowIcon(QIcon(AppAssets::path(QStringLiteral("images/halvix_app_icon.png"))));
     // Taskbars match windows to the desktop entry by their X11 class.
     WindowClass::install();
     // Closing the window hides it; the program ends only when asked to quit.

@@ -4,6 +4,7 @@
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
 #include "core/models/json_read.h"
+#include "core/models/location_grouping.h"
 #include "halvix/api_check.h"
 #include "halvix/background.h"
 #include "halvix/errors.h"
@@ -504,6 +505,10 @@ QFuture<Result<AvailableServers>> HalvixFFIService::getHalvixAvailableServers()
         } catch (...) {
             read.failure = std::current_exception();
         }
+        // The catalogue goes on to the UI thread at once; its arrangement is made meanwhile,
+        // on another worker, so that it is ready when the screens and the tray read it.
+        if (read.servers && read.servers->arrangement)
+            backgroundPool().start([arranging = read.servers->arrangement] { arranging->get(); });
         return read;
     });
     return work.then(this, [this](QFuture<CatalogueAnswer> done) {

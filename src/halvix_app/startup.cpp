@@ -11,6 +11,7 @@
 #include "core/desktop/desktop_window.h"
 #include "core/localization/localization.h"
 #include "core/router/app_router.h"
+#include "core/router/route_table.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/services/notification/notification_service.h"
@@ -27,10 +28,16 @@
 #include "halvix_app/startup_clock.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtConcurrent>
 #include <cstdio>
 #include <exception>
@@ -65,6 +72,34 @@ void startCoreLibraryPreload()
 void awaitCoreLibraryPreload()
 {
     coreLibraryPreload().waitForFinished();
+}
+
+// The root view's and the first page's QML types, read and linked (with their imports: the
+// control templates' plugin among them) on the engine's loader thread while the UI thread sets
+// up the services and waits for the flags. The root view, built later, finds them ready; the
+// components hold the loaded types until then.
+QList<QPointer<QQmlComponent>>& rootViewPreloads()
+{
+    static QList<QPointer<QQmlComponent>> preloads;
+    return preloads;
+}
+
+void startRootViewPreload(QQmlEngine& engine)
+{
+    QList<QUrl> urls{QUrl(kRootViewQml)};
+    // The router always opens with the home page.
+    if (const RouteDefinition* first = RouteTable::byName(routes::Home().name()))
+        urls.append(first->page);
+    for (const QUrl& url : urls)
+        rootViewPreloads().append(new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine));
+}
+
+void dropRootViewPreload()
+{
+    for (const QPointer<QQmlComponent>& component : std::as_const(rootViewPreloads()))
+        if (component)
+            component->deleteLater();
+    rootViewPreloads().clear();
 }
 } // namespace
 
@@ -200,6 +235,21 @@ bool exitAfterFirstFrameRequested()
 }
 
 namespace {
+// The icon of the program's windows is read once the first frame is out: that frame does not
+// need it, and naming the format spares probing every image plugin to recognise the file.
+void setWindowIconAfterFirstFrame(QQuickWindow* window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            QTimer::singleShot(0, window, [] {
+                QImageReader reader(AppAssets::path(QStringLiteral("images/halvix_app_icon.png")), "png");
+                QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
 void showWhenRootViewHasAPage(QQuickWindow* window)
 {
     const auto show = [window = QPointer<QQuickWindow>(window)] {
@@ -215,6 +265,7 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
                     QCoreApplication::exit(0);
                 },
                 Qt::SingleShotConnection);
+        setWindowIconAfterFirstFrame(window);
         DesktopWindow::instance().show();
         DesktopWindow::instance().focus();
     };
@@ -243,6 +294,7 @@ void runRootView(QQmlApplicationEngine& engine)
         return;
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
+    dropRootViewPreload();
     RootView::start(window);
     showWhenRootViewHasAPage(window);
     Q_UNUSED(engine);
@@ -298,6 +350,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 
     installKit(engine);
     engine.load(QUrl(kMainQml));
+    startRootViewPreload(engine);
     const Catalogues catalogues = reading.result();
     Localization::installTranslations(catalogues.byLocale, catalogues.problems);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -9,6 +9,9 @@
 ThemeFade::ThemeFade(QQuickItem* parent) : QQuickPaintedItem(parent), m_animation(this, "opacity")
 {
     setVisible(false);
+    // Drawn only while fading: a painted item with contents is painted into a texture the size
+    // of the window for every frame that needs it, shown or not (the first frame included).
+    setFlag(ItemHasContents, false);
     m_animation.setDuration(kDurationMs);
     m_animation.setEasingCurve(QEasingCurve::Linear);
     m_animation.setStartValue(1.0);
@@ -49,6 +52,7 @@ void ThemeFade::fadeFrom(const QImage& frame)
     m_animation.stop();
     const bool wasFading = fading();
     m_frame = frame;
+    setFlag(ItemHasContents, true);
     setOpacity(1.0);
     setVisible(true);
     update();
@@ -60,6 +64,7 @@ void ThemeFade::fadeFrom(const QImage& frame)
 void ThemeFade::finish()
 {
     setVisible(false);
+    setFlag(ItemHasContents, false);
     m_frame = QImage();
     emit fadingChanged();
 }

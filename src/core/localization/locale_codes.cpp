@@ -1,13 +1,14 @@
 #include "core/localization/locale_codes.h"
 
-#include <QRegularExpression>
-
 namespace LocaleCodes {
 
 std::optional<QString> normalizeTag(const QString& text)
 {
     QString cleaned = text;
-    cleaned.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Blanks of any ASCII kind go; asked for with every translated text, so without a pattern.
+    cleaned.removeIf([](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    });
     cleaned.replace(QLatin1Char('_'), QLatin1Char('-'));
     QStringList parts = cleaned.split(QLatin1Char('-'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -27,7 +28,9 @@ std::optional<QString> normalizeTag(const QString& text)
 
 QString toBCP47(const QString& code)
 {
-    const QStringList parts = code.split(QRegularExpression(QStringLiteral("[_-]")));
+    QString dashed = code;
+    dashed.replace(QLatin1Char('_'), QLatin1Char('-'));
+    const QStringList parts = dashed.split(QLatin1Char('-'));
     if (parts.size() == 1)
         return parts[0].toLower();
     return parts[0].toLower() + QLatin1Char('-') + parts[1].toUpper();

@@ -120,8 +120,19 @@ void fillProtocols(AvailableServers& servers)
     typeByTag.reserve(servers.halvix.outbounds.size());
     for (const Endpoint& o : servers.halvix.outbounds)
         typeByTag.insert(o.tag, o.type);
+    // The few distinct tag prefixes are made once and shared by every location that has them.
+    QHash<QStringView, QString> prefixes;
     for (Location_& l : servers.halvix.locations) {
         const auto it = typeByTag.constFind(l.tag);
-        l.protocol = it != typeByTag.cend() ? it.value() : l.tag.section(QLatin1Char('-'), 0, 0);
+        if (it != typeByTag.cend()) {
+            l.protocol = it.value();
+            continue;
+        }
+        const qsizetype dash = l.tag.indexOf(QLatin1Char('-'));
+        const QStringView prefix = dash < 0 ? QStringView(l.tag) : QStringView(l.tag).left(dash);
+        auto known = prefixes.constFind(prefix);
+        if (known == prefixes.cend())
+            known = prefixes.insert(prefix, prefix.toString());
+        l.protocol = known.value();
     }
 }

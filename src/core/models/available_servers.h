@@ -53,14 +53,15 @@ struct Halvix {
     const Location_* location(const QString& tag) const;
 };
 
-struct CatalogueArrangement;
+class CatalogueArranging;
 
 // The server catalogue.
 struct AvailableServers {
     Halvix halvix;
-    // The locations arranged for display (location_grouping.h), when already made: the
-    // catalogue's reader makes them on its worker. Not part of the JSON.
-    std::shared_ptr<const CatalogueArrangement> arrangement;
+    // The locations arranged for display (location_grouping.h), made once for this catalogue
+    // whoever asks first: the catalogue's reader sets it up, and a worker makes it after the
+    // catalogue has been handed on. Not part of the JSON.
+    std::shared_ptr<const CatalogueArranging> arrangement;
 
     static AvailableServers fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
@@ -71,8 +72,8 @@ struct AvailableServers {
 void fillProtocols(AvailableServers& servers);
 
 // The core's answer to the catalogue call, read once, on the worker that made the call, so
-// that the UI thread receives the typed catalogue, its locations already arranged, and never
-// parses the text itself.
+// that the UI thread receives the typed catalogue, its arrangement set up, and never parses
+// the text itself.
 struct CatalogueAnswer {
     // The catalogue with its protocols filled, when the answer is one.
     std::optional<AvailableServers> servers;

@@ -13,10 +13,12 @@
 #include <QHash>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,7 +169,8 @@ public:
             return true;
         const Slot slot = takeSlot();
         if (TextField* field = textField(slot)) {
-            *field = TextField{QString::fromUtf8(v.data(), qsizetype(v.size())), nullptr, true};
+            *field = TextField{slot == Slot::endpointTag ? QString::fromUtf8(v.data(), qsizetype(v.size())) : shared(v),
+                               nullptr, true};
             return true;
         }
         if (slot == Slot::errorValue) {
@@ -358,7 +361,7 @@ public:
             body.locations.push_back(std::move(l));
         }
         fillProtocols(servers);
-        servers.arrangement = std::make_shared<const CatalogueArrangement>(arrangeLocations(body.locations));
+        servers.arrangement = std::make_shared<const CatalogueArranging>(body.locations);
         read.servers = std::move(servers);
         return read;
     }
@@ -393,6 +396,18 @@ private:
         if (m_stack.back() == Frame::endpointList)
             return Slot::endpointEntry;
         return std::exchange(m_next, Slot::ignored);
+    }
+
+    // Countries, their codes, cities and endpoint types repeat across thousands of entries:
+    // each distinct text is decoded once and the entries share it, rather than each making its
+    // own copy.
+    QString shared(std::string_view v)
+    {
+        if (const auto it = m_shared.find(v); it != m_shared.end())
+            return it->second;
+        QString text = QString::fromUtf8(v.data(), qsizetype(v.size()));
+        m_shared.emplace(std::string(v), text);
+        return text;
     }
 
     const char*& listKind(Slot slot) { return slot == Slot::endpoints ? m_endpointsKind : m_outboundsKind; }
@@ -602,6 +617,12 @@ private:
     std::vector<QString> m_locationTags;
     QHash<QString, std::size_t> m_locationIndex;
     std::size_t m_location = 0;
+
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> m_shared;
 };
 
 // A scanner for well-formed answers, several times quicker than the general parser, which
@@ -806,11 +827,31 @@ private:
         return 0;
     }
 
+    // Skips, eight bytes at a time, the printable ASCII of a string that is neither a quote
+    // nor a backslash: most of a catalogue's text. Stops at (or up to seven bytes before) the
+    // first byte that needs a closer look, which the byte-by-byte reading then takes.
+    void skipPlainBytes()
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (m_end - m_p >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, m_p, 8);
+            // A control byte, a quote, a backslash or a byte of a longer UTF-8 sequence. The
+            // test may also flag a plain byte beside one of those, never miss one.
+            if ((((v - ones * 0x20) & ~v) | zeroByte(v ^ (ones * '"')) | zeroByte(v ^ (ones * '\\')) | v) & highs)
+                return;
+            m_p += 8;
+        }
+    }
+
     // The rest of a string after its opening quote. A string without escapes is a view of
     // the text itself; one with escapes is decoded into m_text.
     bool string(std::string_view& view)
     {
         const char* first = m_p;
+        skipPlainBytes();
         while (m_p != m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c < 0x20 || c == '"' || c == '\\')

@@ -72,3 +72,12 @@ const Location_* CatalogueArrangement::location(const QString& tag) const
             return &l;
     return nullptr;
 }
+
+const CatalogueArrangement& CatalogueArranging::get() const
+{
+    std::call_once(m_once, [this] {
+        m_arranged = arrangeLocations(m_locations);
+        std::vector<Location_>().swap(m_locations);
+    });
+    return m_arranged;
+}

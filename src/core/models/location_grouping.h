@@ -3,6 +3,7 @@
 #include "core/models/available_servers.h"
 
 #include <QString>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,8 @@ std::vector<CountryGroup> sortedByCountry(std::vector<CountryGroup> groups);
 QString locationDisplayName(const Location_& location);
 
 // The catalogue's locations in the two arrangements the program shows them in. Arranging
-// thousands of locations takes a while, so the catalogue's reader does it once, off the UI
-// thread, and the screens only read the result.
+// thousands of locations takes a while: it is done once per catalogue, off the UI thread
+// (see CatalogueArranging), and the screens only read the result.
 struct CatalogueArrangement {
     // The selection screen's: grouped by country, repeated cities numbered, countries
     // sorted by name.
@@ -42,3 +43,22 @@ struct CatalogueArrangement {
 };
 
 CatalogueArrangement arrangeLocations(const std::vector<Location_>& locations);
+
+// One catalogue's arrangement, made once, when first asked for. A worker asks for it as soon
+// as the catalogue has been handed on, so the catalogue reaches the program without waiting
+// for it, and the arrangement is usually ready before anything reads it; a caller that comes
+// first makes it itself, and one that comes while another thread makes it waits for that.
+class CatalogueArranging {
+public:
+    explicit CatalogueArranging(std::vector<Location_> locations) : m_locations(std::move(locations)) {}
+    CatalogueArranging(const CatalogueArranging&) = delete;
+    CatalogueArranging& operator=(const CatalogueArranging&) = delete;
+
+    const CatalogueArrangement& get() const;
+
+private:
+    mutable std::once_flag m_once;
+    // The catalogue's locations until they are arranged.
+    mutable std::vector<Location_> m_locations;
+    mutable CatalogueArrangement m_arranged;
+};

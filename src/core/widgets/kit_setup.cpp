@@ -11,10 +11,12 @@
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QtConcurrent>
 
 namespace {
 Q_LOGGING_CATEGORY(lcKit, "halvix.kit")
 
+// Runs once per process, on whichever thread asks first; a second caller waits for the first.
 void loadFonts()
 {
     static const bool loaded = [] {
@@ -25,17 +27,28 @@ void loadFonts()
             if (QFontDatabase::addApplicationFont(path) < 0)
                 qCWarning(lcKit) << "Could not load font" << path;
         }
-        // The monospace style names the family without blanks.
-        QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
+        // Reading the families builds the font database's list of every installed face, which
+        // the first text laid out would otherwise build on the UI thread.
+        (void)QFontDatabase::families();
         return true;
     }();
     Q_UNUSED(loaded);
 }
 } // namespace
 
+void startLoadingKitFonts()
+{
+    // Opening the font files and the desktop's font configuration takes several milliseconds;
+    // the font database may be used from any thread, and installKit waits for the result.
+    (void)QtConcurrent::run(&loadFonts);
+}
+
 void installKit(QQmlEngine& engine)
 {
     loadFonts();
+    // The monospace style names the family without blanks. The table of substitutes is not
+    // guarded for threads: it is written here, on the UI thread.
+    QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
     // Qt 6.4 does not look for modules in the resource tree on its own.
     const QString moduleRoot = QStringLiteral("qrc:/qt/qml");
     if (!engine.importPathList().contains(moduleRoot))

@@ -6,3 +6,7 @@ class QQmlEngine;
 // registers its image providers (tinting, rounded corners) and the module root. Call it before the engine loads
 // any QML.
 void installKit(QQmlEngine& engine);
+
+// Starts loading the kit's fonts on a worker, to overlap it with the rest of start-up; the
+// application object must exist. installKit waits for that load to finish.
+void startLoadingKitFonts();

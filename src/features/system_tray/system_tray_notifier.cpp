@@ -1,5 +1,6 @@
 #include "features/system_tray/system_tray_notifier.h"
 
+#include "core/desktop/desktop_window.h"
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 #include "features/system_tray/qt_tray_icon.h"
@@ -7,7 +8,9 @@
 #include "features/window/window_notifier.h"
 #include "halvix_app/exit_handler.h"
 
+#include <QQuickWindow>
 #include <QTimer>
+#include <utility>
 
 SystemTrayNotifier::SystemTrayNotifier()
     : SystemTrayNotifier(TrayServices::fromRegistry(), std::make_unique<QtTrayIcon>(),
@@ -77,10 +80,33 @@ void SystemTrayNotifier::setArrangedCatalogue(QList<TrayLocation> locations)
         m_locationsChanged = true;
         // The window shows the new catalogue first: the menu's thousands of rows are made
         // after its next frame, not before it.
-        scheduleUpdate(kCatalogueUpdateDelay);
+        scheduleAfterNextFrame();
         return;
     }
     scheduleUpdate();
+}
+
+void SystemTrayNotifier::followCatalogue(std::function<QList<TrayLocation>()> locations)
+{
+    m_pendingCatalogue = std::move(locations);
+    scheduleAfterNextFrame();
+}
+
+void SystemTrayNotifier::scheduleAfterNextFrame()
+{
+    QQuickWindow* window = DesktopWindow::instance().window();
+    if (!window || !window->isVisible()) {
+        scheduleUpdate(kCatalogueUpdateDelay);
+        return;
+    }
+    // A frame slower than a fixed delay (a screen rebuilding its rows) would otherwise find
+    // the menu's rebuild ahead of it.
+    if (!m_frameWait)
+        m_frameWait = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            disconnect(std::exchange(m_frameWait, {}));
+            scheduleUpdate();
+        });
+    scheduleUpdate(kCatalogueFrameWait);
 }
 
 void SystemTrayNotifier::setSelection(std::optional<TraySelection> selection)
@@ -141,6 +167,16 @@ void SystemTrayNotifier::updateTrayMenu()
         return;
     // This rebuild serves any that was waiting.
     m_updateTimer.stop();
+    if (m_frameWait)
+        disconnect(std::exchange(m_frameWait, {}));
+    if (m_pendingCatalogue) {
+        // The same catalogue fetched again keeps the location rows it already has.
+        QList<TrayLocation> locations = std::exchange(m_pendingCatalogue, nullptr)();
+        if (locations != m_state.locations) {
+            m_state.locations = std::move(locations);
+            m_locationsChanged = true;
+        }
+    }
     if (m_locationsChanged) {
         m_locationItems =
             TrayMenu::locationItems(m_state, [this](const QString& code) { return m_services->flagPath(code); });

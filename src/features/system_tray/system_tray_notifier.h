@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class VpnNotifier;
@@ -27,8 +28,12 @@ class SystemTrayNotifier : public QObject {
 public:
     // The longest quitting waits for the core to stop the tunnel.
     static constexpr std::chrono::milliseconds kStopTimeout{5000};
-    // How long a new catalogue's rows wait, so that the window's next frame comes first.
+    // How long a new catalogue's rows wait, so that the window's next frame comes first: the
+    // rows are made once the shown window has drawn that frame, or after this long when no
+    // window is shown.
     static constexpr std::chrono::milliseconds kCatalogueUpdateDelay{20};
+    // The longest they wait for a shown window that draws no frame (nothing on it changed).
+    static constexpr std::chrono::milliseconds kCatalogueFrameWait{100};
 
     // For tests: the given parts (the holders must outlive this one).
     SystemTrayNotifier(std::unique_ptr<TrayServices> services, std::unique_ptr<TrayIcon> icon, VpnNotifier* vpn,
@@ -59,6 +64,10 @@ public:
     void setCatalogue(QList<TrayLocation> locations);
     // The catalogue already numbered and in the tray's order (CatalogueArrangement).
     void setArrangedCatalogue(QList<TrayLocation> locations);
+    // A new catalogue whose locations `locations` lists, in the tray's order, when called:
+    // called at the next rebuild, after the window's next frame, so that listing and comparing
+    // thousands of locations does not hold that frame back.
+    void followCatalogue(std::function<QList<TrayLocation>()> locations);
     void setSelection(std::optional<TraySelection> selection);
     void setRoutingMode(RoutingMode mode);
 
@@ -74,6 +83,7 @@ private:
 
     void setStatus();
     void scheduleUpdate(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    void scheduleAfterNextFrame();
     void switchOff(const QString& warning);
     template <class Step>
     bool tryTray(const QString& platformWarning, Step step);
@@ -87,6 +97,10 @@ private:
     // The location rows of the last rebuild; a status change reuses them.
     QList<TrayMenuItem> m_locationItems;
     bool m_locationsChanged = true;
+    // The catalogue given to followCatalogue(), until the next rebuild reads it.
+    std::function<QList<TrayLocation>()> m_pendingCatalogue;
+    // Waiting for the window's next frame.
+    QMetaObject::Connection m_frameWait;
     bool m_available = true;
     bool m_building = true;
     bool m_quitting = false;

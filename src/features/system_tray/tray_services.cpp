@@ -48,8 +48,11 @@ public:
         tray.setRoutingMode(settings()->state().routingMode());
         tray.setSelection(traySelection(selection()->location()));
 
-        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray,
-                         [&tray] { tray.setArrangedCatalogue(trayLocations(servers()->arrangement().get())); });
+        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray, [&tray] {
+            tray.followCatalogue([arranging = servers()->arranging()] {
+                return trayLocations(arranging ? &arranging->get() : nullptr);
+            });
+        });
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });
         QObject::connect(settings(), &AppSettingNotifier::settingChanged, &tray,

@@ -36,8 +36,11 @@ public:
     QString errorText() const;
     // The catalogue's locations in the core's order; empty unless loaded.
     const std::vector<Location_>& locations() const;
-    // The locations arranged for display; nullptr unless loaded.
+    // The locations arranged for display; nullptr unless loaded. Waits for the arrangement
+    // when a worker is still making it.
     std::shared_ptr<const CatalogueArrangement> arrangement() const;
+    // The same, to be made or read later; nullptr unless loaded.
+    std::shared_ptr<const CatalogueArranging> arranging() const;
 
     QFuture<Result<AvailableServers>> fetchAvailableServers();
     // Fetches again; a success replaces the state, a failure keeps it.
@@ -51,8 +54,8 @@ private:
     AvailableServersNotifier();
 
     void setValue(Value value);
-    // Data with its locations arranged: a catalogue that did not come through the reader
-    // (which arranges them on its worker) is arranged here.
+    // Data whose locations can be arranged: a catalogue that did not come through the reader
+    // (which sets that up) gets it here; it is made when first read.
     static Value arranged(AvailableServers servers);
     static void logFailure(const Failure& failure);
 

@@ -18,6 +18,7 @@ public:
     virtual ~LocationServices() = default;
 
     virtual QFuture<Result<Server>> getAutoServerLocation() = 0;
+    // A future of its own for every call: the holder moves the catalogue out of it.
     virtual QFuture<Result<AvailableServers>> getAvailableServers() = 0;
 
     // The stored selection, or a fresh default when none is stored.

@@ -9,7 +9,13 @@
 // selection screen open, whose list is rebuilt too when a new catalogue arrives. Each round
 // asks for the empty catalogue (the floor), the 5000 (replacing the empty one) and the 5000
 // with one city renamed (replacing the first, as a later "config" event would).
-// Run: build/tests/bench/catalogue/bench_catalogue [rounds]
+// The floor is not the benchmark's own wait: it is a worker waking, the core's call (the
+// simulated core appends a line to its log on every call), the hop to the UI thread and the
+// frame, which is most of it. Qt holds an update request for its idle time (5 ms unless
+// QT_QPA_UPDATE_IDLE_TIME says otherwise) before the frame is polished and synchronised, and
+// the swap of a software-rendered frame on Xvfb takes a few more; "a frame alone" measures
+// that part by itself.
+// Run: build/tests/bench/catalogue/bench_catalogue [rounds] [home|screen]
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
@@ -233,8 +239,8 @@ int main(int argc, char* argv[])
         item->setSize(window.size());
     }
     window.show();
-    // The worker's part alone, for the breakdown: reading the answer (arranging included) and
-    // arranging alone.
+    // The workers' parts alone, for the breakdown: reading the answer (on the road) and
+    // arranging its locations (after the catalogue has been handed on).
     {
         const std::string text = catalogueText(5000);
         std::vector<double> read, arrange;
@@ -244,10 +250,10 @@ int main(int argc, char* argv[])
             const CatalogueAnswer answer = readCatalogueAnswer(QByteArrayView(text.data(), qsizetype(text.size())));
             read.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
-            const CatalogueArrangement arranged = arrangeLocations(answer.servers->halvix.locations);
+            answer.servers->arrangement->get();
             arrange.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::printf("reading the answer of 5000 (arranging included): median %.1f ms; arranging alone %.1f ms\n",
+        std::printf("reading the answer of 5000: median %.1f ms; arranging it (off the road) %.1f ms\n",
                     median(read), median(arrange));
     }
 

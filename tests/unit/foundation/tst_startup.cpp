@@ -11,6 +11,7 @@
 #include "halvix_app/startup.h"
 #include "support/test_support.h"
 
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -64,6 +65,7 @@ private slots:
     {
         TestEnvironment env;
         qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
+        QGuiApplication::setWindowIcon(QIcon());
         QQmlApplicationEngine engine;
         QVERIFY(Startup::run(engine, Startup::serviceRegistrations()));
         QQuickWindow* window = windowOf(engine);
@@ -87,6 +89,9 @@ private slots:
         QVERIFY(pageWhenShown);
         QCOMPARE(pagesWhenShown, 1);
         QVERIFY(!overlayWhenShown);
+        // The window's icon follows the first frame.
+        QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+        QCOMPARE(QGuiApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
     }
 
     void failingRegistrationSkipsTheRestAndTheWindowComesUp()

@@ -48,6 +48,15 @@ private slots:
         QTest::newRow("not json") << QByteArray("{\"halvix\":{}} x") << "HalvixException";
         QTest::newRow("bytes that are not UTF-8") << QByteArray("{\"halvix\":{\"locations\":{\"k\xff\":{}}}}")
                                                   << QStringLiteral("k\uFFFD  k\uFFFD 0 0");
+        // Texts long enough to be read eight bytes at a time, with what stops that reading at
+        // different places in the eight: an escape, a quote, a multi-byte character, a control
+        // byte (which makes the answer malformed).
+        QTest::newRow("long texts")
+            << QByteArray("{\"halvix\":{\"locations\":{\"long-tag-of-many-bytes\":{\"city\":\"Abcdefgh\\\"ijklmnopq\\u00e9r\"},"
+                          "\"t\":{\"city\":\"Abcdefghijklm\xc3\xa9nopqrstu\"}}}}")
+            << QStringLiteral("long-tag-of-many-bytes Abcdefgh\"ijklmnopq\u00e9r long 0 0; t Abcdefghijklm\u00e9nopqrstu t 0 0");
+        QTest::newRow("control byte in a long text")
+            << QByteArray("{\"halvix\":{\"locations\":{\"t\":{\"city\":\"Abcdefghijk\tlm\"}}}}") << "FormatException";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"halvix\":null}") << "";
         QTest::newRow("number out of range") << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":1e999}}}})")
                                              << "FormatException";
@@ -76,9 +85,9 @@ private slots:
             for (const Location_& l : onePass.servers->halvix.locations)
                 rows << QStringLiteral("%1 %2 %3 %4 %5").arg(l.tag, l.city, l.protocol).arg(l.latitude).arg(l.longitude);
             got = rows.join(QStringLiteral("; "));
-            // Arranged on the way, as the screens read it.
+            // Ready to be arranged, as the screens read it.
             QVERIFY(onePass.servers->arrangement);
-            QCOMPARE(onePass.servers->arrangement->byCountryAndCity.size(), onePass.servers->halvix.locations.size());
+            QCOMPARE(onePass.servers->arrangement->get().byCountryAndCity.size(), onePass.servers->halvix.locations.size());
         } else {
             got = failureOf(onePass);
         }

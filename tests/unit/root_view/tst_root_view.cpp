@@ -183,6 +183,8 @@ private slots:
         auto* fade = window->findChild<ThemeFade*>("themeFade");
         QVERIFY(fade);
         QVERIFY(!fade->isVisible());
+        // Nothing to draw (not even an empty texture) unless it fades.
+        QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
 
         if (fromSettings)
             f.settings->setThemeMode("dark");
@@ -193,8 +195,10 @@ private slots:
         QVERIFY(fade->isVisible());
         // The frame over the view is the light one; the view beneath is already dark.
         QCOMPARE(fade->frame().pixelColor(5, 5), QColor(0xF8, 0xFA, 0xFB));
+        QVERIFY(fade->flags() & QQuickItem::ItemHasContents);
         QTRY_VERIFY_WITH_TIMEOUT(!fade->isVisible(), 2000);
         QVERIFY(!fade->fading());
+        QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
 
         // A mode change that keeps the brightness does not fade.
         f.settings->setThemeMode("dark");
