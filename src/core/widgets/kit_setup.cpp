@@ -40,7 +40,11 @@ void startLoadingKitFonts()
 {
     // Opening the font files and the desktop's font configuration takes several milliseconds;
     // the font database may be used from any thread, and installKit waits for the result.
-    (void)QtConcurrent::run(&loadFonts);
+    static QFuture<void> loading;
+    loading = QtConcurrent::run(&loadFonts);
+    // A start that ends at once (a second instance handing its link over) would otherwise tear
+    // the font database down under the worker; these routines run before the application goes.
+    qAddPostRoutine([] { loading.waitForFinished(); });
 }
 
 void installKit(QQmlEngine& engine)

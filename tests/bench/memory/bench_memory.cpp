@@ -9,8 +9,21 @@
 // Run: build/tests/bench/memory/bench_memory            (a short run, 400 reconnects)
 //      build/tests/bench/memory/bench_memory --day       (20 minutes, a reconnect every 5 s)
 //      build/tests/bench/memory/bench_memory --cycles N --interval-ms M [--no-tray] [--trim]
+//                                            [--collect] [--exact-heap]
 // --trim hands malloc's free memory back before each sample: growth that goes away with it
 // was the allocator's, not the program's.
+//
+// Reading the figures. malloc's "in use" counts the chunks each thread keeps in its own cache
+// of freed blocks as taken: with the core's threads, the storage workers and the thread pools
+// all allocating, those caches fill slowly at a reconnect every 5 s and the figure creeps up by
+// tens of kB per 100 reconnects although no object is left behind (a heap profile of the same
+// pace holds the same live bytes at minute 5 and at minute 20). --exact-heap turns the
+// per-thread caches off in both processes, so that "in use" is the live objects' bytes only;
+// what malloc holds from the system ("held") shows whether the caches cost memory at all.
+// Memory kept for reuse (those caches, the script engine's heap between its collections,
+// pages first touched late) fills up to a ceiling, so each slope is given over the run after
+// the warm-up and over its last half only: a leak keeps its slope in the last half, a filling
+// cache loses it. --collect runs the script engine's collector before each sample.
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
@@ -83,10 +96,10 @@ Sample sample()
     return s;
 }
 
-// kB per sample step of the least-squares line through the samples after the first quarter.
-double slope(const std::vector<Sample>& samples, long Sample::*field)
+// kB per sample step of the least-squares line through the samples from `from` on (by default
+// after the first quarter, the warm-up).
+double slope(const std::vector<Sample>& samples, long Sample::*field, size_t from)
 {
-    const size_t from = samples.size() / 4;
     const double n = double(samples.size() - from);
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (size_t i = from; i < samples.size(); ++i) {
@@ -98,6 +111,16 @@ double slope(const std::vector<Sample>& samples, long Sample::*field)
     }
     const double d = n * sxx - sx * sx;
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+double slope(const std::vector<Sample>& samples, long Sample::*field) { return slope(samples, field, samples.size() / 4); }
+
+// The same over the last half only. Memory that the allocator or the script engine keeps and
+// reuses fills up to a ceiling and stays there, so its slope falls to nothing late in a run;
+// objects that pile up keep the same slope in both halves.
+double lateSlope(const std::vector<Sample>& samples, long Sample::*field)
+{
+    return slope(samples, field, samples.size() / 2);
 }
 
 qsizetype menuRows(const QList<TrayMenuItem>& items)
@@ -129,14 +152,22 @@ struct Options {
     // Gives the heap's free memory back to the system before each sample, to tell growth of
     // live objects from memory that malloc keeps (a diagnosis, not the figure).
     bool trim = false;
+    // Runs the script engine's full collection before each sample: its collector runs when
+    // enough has been allocated, so at a slow pace garbage waits between collections (a
+    // diagnosis of the script heap's share, not the figure).
+    bool collect = false;
+    // Per-thread malloc caches off (both sides), so that "in use" is live bytes only.
+    bool exactHeap = false;
     // The program's parts without the tray, to tell the tray's share.
     bool noTray = false;
     int cycles = 400;
     int intervalMs = 100;
 };
 
-Sample takeSample(const Options& o)
+Sample takeSample(const Options& o, QQmlEngine* engine = nullptr)
 {
+    if (o.collect && engine)
+        engine->collectGarbage();
     if (o.trim)
         malloc_trim(0);
     return sample();
@@ -209,7 +240,7 @@ int runOne(const Options& o, int argc, char** argv)
             vpn->stopVPN();
             waitForStatus(vpn, VPNStatus::disconnected);
             waitMs(o.intervalMs);
-            samples.push_back(takeSample(o));
+            samples.push_back(takeSample(o, &engine));
         }
         qunsetenv("HALVIX_SIM_SCENARIO");
     }
@@ -222,11 +253,13 @@ int runOne(const Options& o, int argc, char** argv)
             .toStdString();
     };
     std::printf("rss_slope_kb_per_100=%.1f anon_slope=%.1f file_slope=%.1f heap_slope=%.1f heap_held_slope=%.1f "
-                "rss_kb_at_quarters=%s heap_kb_at_quarters=%s\n",
+                "anon_late_slope=%.1f heap_late_slope=%.1f "
+                "rss_kb_at_quarters=%s anon_kb_at_quarters=%s heap_kb_at_quarters=%s\n",
                 slope(samples, &Sample::rss) * 100, slope(samples, &Sample::anon) * 100,
                 slope(samples, &Sample::file) * 100, slope(samples, &Sample::heap) * 100,
-                slope(samples, &Sample::heapHeld) * 100, quarters(&Sample::rss).c_str(),
-                quarters(&Sample::heap).c_str());
+                slope(samples, &Sample::heapHeld) * 100, lateSlope(samples, &Sample::anon) * 100,
+                lateSlope(samples, &Sample::heap) * 100, quarters(&Sample::rss).c_str(),
+                quarters(&Sample::anon).c_str(), quarters(&Sample::heap).c_str());
     return 0;
 }
 
@@ -249,6 +282,10 @@ int main(int argc, char** argv)
             o.noTray = true;
         else if (a == "--trim")
             o.trim = true;
+        else if (a == "--collect")
+            o.collect = true;
+        else if (a == "--exact-heap")
+            o.exactHeap = true;
         else if (a == "--child")
             child = true;
         else if (a == "--day")
@@ -272,7 +309,15 @@ int main(int argc, char** argv)
             args << QStringLiteral("--no-tray");
         if (o.trim)
             args << QStringLiteral("--trim");
+        if (o.collect)
+            args << QStringLiteral("--collect");
         auto p = std::make_unique<QProcess>();
+        if (o.exactHeap) {
+            // Read by the allocator when the process starts: it cannot be set from inside.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
+            p->setProcessEnvironment(env);
+        }
         // The program's own log lines are not the figure.
         p->setStandardErrorFile(QProcess::nullDevice());
         p->start(QString::fromLocal8Bit(argv[0]), args);
@@ -286,7 +331,8 @@ int main(int argc, char** argv)
     const auto bareRun = start(true);
     const QByteArray program = finish(*programRun);
     const QByteArray bare = finish(*bareRun);
-    std::printf("%d reconnects, %d ms apart\n", o.cycles, o.intervalMs);
+    std::printf("%d reconnects, %d ms apart%s\n", o.cycles, o.intervalMs,
+                o.exactHeap ? ", per-thread malloc caches off" : "");
     std::printf("program:     %s", program.constData());
     std::printf("bare window: %s", bare.constData());
     std::printf("RSS slope: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f\n",
@@ -300,9 +346,18 @@ int main(int argc, char** argv)
                 field(program, "anon_slope="), field(bare, "anon_slope="),
                 field(program, "anon_slope=") - field(bare, "anon_slope="));
     // The resident size moves in whole pages and with malloc's free lists; the bytes in use
-    // tell live objects that pile up from memory the allocator merely keeps.
-    std::printf("heap in use: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (target: ~0)\n",
+    // tell live objects that pile up from memory the allocator merely keeps, exactly so only
+    // with the per-thread caches off.
+    std::printf("heap in use: program %.1f kB, bare window %.1f kB per 100 reconnects, difference %.1f (%s)\n",
                 field(program, "heap_slope="), field(bare, "heap_slope="),
-                field(program, "heap_slope=") - field(bare, "heap_slope="));
+                field(program, "heap_slope=") - field(bare, "heap_slope="),
+                o.exactHeap ? "live bytes, target: ~0" : "with malloc's per-thread caches; live bytes: --exact-heap");
+    std::printf("malloc's footprint (held from the system): program %.1f kB, bare window %.1f kB per 100 reconnects\n",
+                field(program, "heap_held_slope="), field(bare, "heap_held_slope="));
+    // Memory kept for reuse fills up and stops; a leak goes on at the same rate to the end.
+    std::printf("last half only: anonymous RSS program %.1f kB, bare window %.1f kB; heap in use program %.1f kB, "
+                "bare window %.1f kB per 100 reconnects\n",
+                field(program, "anon_late_slope="), field(bare, "anon_late_slope="),
+                field(program, "heap_late_slope="), field(bare, "heap_late_slope="));
     return 0;
 }
