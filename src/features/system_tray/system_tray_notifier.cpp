@@ -69,21 +69,7 @@ void SystemTrayNotifier::setCatalogue(QList<TrayLocation> locations)
 {
     locations = TrayMenu::numberRepeatedCities(locations);
     TrayMenu::sortTrayLocations(locations);
-    setArrangedCatalogue(std::move(locations));
-}
-
-void SystemTrayNotifier::setArrangedCatalogue(QList<TrayLocation> locations)
-{
-    // The same catalogue fetched again keeps the location rows it already has.
-    if (locations != m_state.locations) {
-        m_state.locations = std::move(locations);
-        m_locationsChanged = true;
-        // The window shows the new catalogue first: the menu's thousands of rows are made
-        // after its next frame, not before it.
-        scheduleAfterNextFrame();
-        return;
-    }
-    scheduleUpdate();
+    followCatalogue([locations = std::move(locations)] { return locations; });
 }
 
 void SystemTrayNotifier::followCatalogue(std::function<QList<TrayLocation>()> locations)

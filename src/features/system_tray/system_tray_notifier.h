@@ -62,8 +62,6 @@ public:
     // when it differs), changes made together to one.
     // The catalogue in the core's order: numbers repeated cities and sorts it first.
     void setCatalogue(QList<TrayLocation> locations);
-    // The catalogue already numbered and in the tray's order (CatalogueArrangement).
-    void setArrangedCatalogue(QList<TrayLocation> locations);
     // A new catalogue whose locations `locations` lists, in the tray's order, when called:
     // called at the next rebuild, after the window's next frame, so that listing and comparing
     // thousands of locations does not hold that frame back.
