@@ -7,6 +7,9 @@
 #include "core/widgets/tinted_image_provider.h"
 #include "features/split_tunneling/app_icons.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLoggingCategory>
@@ -53,7 +56,16 @@ void installKit(QQmlEngine& engine)
     // The monospace style names the family without blanks. The table of substitutes is not
     // guarded for threads: it is written here, on the UI thread.
     QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
-    // Qt 6.4 does not look for modules in the resource tree on its own.
+    // Modules loaded only when a page needs them (the camera scanner) lie on disk: in the build
+    // tree beside the program, or under lib/halvix/qml of an install. A later path comes first.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString& path : {programDir + QStringLiteral("/../lib/halvix/qml"), programDir + QStringLiteral("/qml")}) {
+        const QString dir = QDir::cleanPath(path);
+        if (QFileInfo(dir).isDir() && !engine.importPathList().contains(dir))
+            engine.addImportPath(dir);
+    }
+    // Qt 6.4 does not look for modules in the resource tree on its own. Added last, so the
+    // program's own module is always the one compiled into it.
     const QString moduleRoot = QStringLiteral("qrc:/qt/qml");
     if (!engine.importPathList().contains(moduleRoot))
         engine.addImportPath(moduleRoot);

@@ -3,8 +3,9 @@
 class QQmlEngine;
 
 // Makes the UI kit ready in an engine: loads the kit's fonts (once per process) and
-// registers its image providers (tinting, rounded corners) and the module root. Call it before the engine loads
-// any QML.
+// registers its image providers (tinting, rounded corners), the module root and the folders of
+// the modules that are loaded on demand (found from the program's folder). Call it before the
+// engine loads any QML.
 void installKit(QQmlEngine& engine);
 
 // Starts loading the kit's fonts on a worker, to overlap it with the rest of start-up; the

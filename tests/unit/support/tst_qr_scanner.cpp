@@ -1,6 +1,6 @@
 // The QR scanner: codes made at test time by qrencode are read back, the first code with
 // text closes the page once, and a code found after the page has gone returns nothing.
-#include "features/qr_scanner/qr_code_scanner_model.h"
+#include "features/qr_scanner/camera/qr_code_scanner_model.h"
 #include "support/test_support.h"
 
 #include <QImage>

@@ -1,8 +1,4 @@
-#include "features/qr_scanner/qr_code_scanner_model.h"
-
-#include "core/common/service_locator.h"
-#include "core/router/app_router.h"
-#include "core/services/logging/logger.h"
+#include "qr_code_scanner_model.h"
 
 #include <QGuiApplication>
 #include <QCameraDevice>
@@ -22,16 +18,7 @@ constexpr int kScanWidth = 960;
 } // namespace
 
 QrCodeScannerModel::QrCodeScannerModel(QObject* parent)
-    : QrCodeScannerModel(
-          [] {
-              return sl().isRegistered<AppRouter>() &&
-                     sl().get<AppRouter>()->topRouteName() == QStringLiteral("QrCodeScanner");
-          },
-          [](const QString& text) {
-              if (sl().isRegistered<AppRouter>())
-                  sl().get<AppRouter>()->pop(text);
-          },
-          parent)
+    : QrCodeScannerModel([this] { return m_shown; }, [this](const QString& text) { emit codeFound(text); }, parent)
 {
 }
 
@@ -129,7 +116,7 @@ void QrCodeScannerModel::detected(const QStringList& codes)
 void QrCodeScannerModel::handle(const QString& text)
 {
     try {
-        appLogger().info(QStringLiteral("Barcode found"));
+        emit logRequested(false, QStringLiteral("Barcode found"));
         setCameraActive(false);
         if (!m_isShown()) {
             m_codeInHand = false;
@@ -140,13 +127,13 @@ void QrCodeScannerModel::handle(const QString& text)
         m_codeInHand = false;
     } catch (const std::exception& e) {
         m_codeInHand = false;
-        appLogger().error(QStringLiteral("Error scanning QR code: ") + QString::fromUtf8(e.what()));
+        emit logRequested(true, QStringLiteral("Error scanning QR code: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void QrCodeScannerModel::cameraError(const QString& error)
 {
-    appLogger().error(QStringLiteral("Error scanning QR code: ") + error);
+    emit logRequested(true, QStringLiteral("Error scanning QR code: ") + error);
     if (error != m_error) {
         m_error = error;
         emit errorTextChanged();
@@ -159,6 +146,16 @@ void QrCodeScannerModel::setCameraActive(bool active)
         return;
     m_cameraActive = active;
     emit cameraActiveChanged();
+}
+
+void QrCodeScannerModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (m_shown)
+        resume();
 }
 
 void QrCodeScannerModel::resume()

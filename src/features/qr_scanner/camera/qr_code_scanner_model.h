@@ -15,6 +15,10 @@ class QVideoFrame;
 // The camera scanner behind the QR page: frames from the camera's video sink are decoded
 // (zxing-cpp, off the UI thread, one frame at a time) and the first code with text closes the
 // page with that text as its result. Lives as long as its page.
+//
+// It is part of a module the program loads only when the page opens, and knows nothing of the
+// program: the page tells it whether it is the top page (`shown`), takes the code from
+// `codeFound` and passes `logRequested` on to the program's log.
 class QrCodeScannerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,9 +34,11 @@ class QrCodeScannerModel : public QObject {
     // The scan window's outline and the dimming around it, the same in both brightnesses.
     Q_PROPERTY(QColor outlineColor READ outlineColor CONSTANT)
     Q_PROPERTY(QColor dimColor READ dimColor CONSTANT)
+    // Whether the page is the top page; set by the page. Turning true resumes the camera.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
-    // Closes the page through the registry's router while it is the top page.
+    // For the page: a code found while `shown` is reported by `codeFound`.
     explicit QrCodeScannerModel(QObject* parent = nullptr);
     // For tests: whether the page is still shown, and how it is closed with a result.
     QrCodeScannerModel(std::function<bool()> isShown, std::function<void(const QString&)> close,
@@ -47,6 +53,8 @@ public:
     static QColor outlineColor() { return QColor(Qt::white); }
     static QColor dimColor() { return QColor(0, 0, 0, 128); }
     bool codeInHand() const { return m_codeInHand; }
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     // The texts of every QR code found in the image, in the decoder's order (empty texts
     // included).
@@ -67,6 +75,11 @@ signals:
     void cameraActiveChanged();
     void hasCameraChanged();
     void errorTextChanged();
+    void shownChanged();
+    // The page is to close with `text` as its result (only with the page's constructor).
+    void codeFound(const QString& text);
+    // A line for the program's log, an error or else an information.
+    void logRequested(bool isError, const QString& text);
 
 private:
     void onFrame(const QVideoFrame& frame);
@@ -83,6 +96,7 @@ private:
     bool m_codeInHand = false;
     bool m_delivered = false;
     bool m_decoding = false;
+    bool m_shown = false;
     QElapsedTimer m_sinceLastScan;
     QString m_error;
 };
