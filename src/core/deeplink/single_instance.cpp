@@ -17,6 +17,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// A later start keeps trying to hand over for longer than the running one may wait to listen.
+static_assert(DesktopWindow::kFirstFrameWaitLimit < SingleInstance::kHandOverTimeoutMs);
+
 namespace {
 const QByteArray kAck = QByteArrayLiteral("ok\n");
 
@@ -88,7 +91,9 @@ bool SingleInstance::start(const QStringList& arguments)
         }
         QThread::msleep(50);
     }
-    instance->listen();
+    // Opening the socket would cost the first frame a few milliseconds. Until it is open, a
+    // later start finds the lock taken and keeps trying to hand over.
+    DesktopWindow::instance().afterFirstFrame(instance, [instance] { instance->listen(); });
     connect(instance, &SingleInstance::activationRequested, instance, [](const QString& received) {
         DesktopWindow::instance().show();
         DesktopWindow::instance().focus();
@@ -118,7 +123,9 @@ bool SingleInstance::lock()
     // A bare socket name lives in the temporary directory; its lock goes beside it. The file
     // only carries the lock: nothing is written to it, and it stays when the program ends
     // (removing it would let a later start lock a new file while another still holds the old).
-    const QString name = serverName() + QStringLiteral(".lock");
+    // Its name is not the ".lock" that earlier versions wrote their holder's details to, so
+    // that neither mistakes the other's file for a living holder.
+    const QString name = serverName() + QStringLiteral(".flock");
     const QByteArray path = QFile::encodeName(QDir::isAbsolutePath(name) ? name : QDir::temp().filePath(name));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

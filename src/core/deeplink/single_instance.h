@@ -35,8 +35,8 @@ public:
     static Message readMessage(const QByteArray& received);
 
     // At program start: true when a running instance took over (this process should end
-    // with status 0). Otherwise starts listening for later starts, keeps the start link for
-    // DeepLinkSource and returns false.
+    // with status 0). Otherwise takes the lock, keeps the start link for DeepLinkSource and
+    // returns false; listening for later starts begins after the window's first frame.
     static bool start(const QStringList& arguments);
 
     explicit SingleInstance(QObject* parent = nullptr);

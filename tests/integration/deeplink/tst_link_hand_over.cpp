@@ -125,9 +125,8 @@ private slots:
     void lockEndsWithItsHolder()
     {
         TestEnvironment env;
-        const QString lockPath = SingleInstance::serverName() + ".lock";
         {
-            QFile leftBehind(lockPath);
+            QFile leftBehind(SingleInstance::serverName() + ".flock");
             QVERIFY(leftBehind.open(QIODevice::WriteOnly));
             leftBehind.write("12345\nhalvix\nsomehost\n");
         }
