@@ -292,6 +292,8 @@ void runRootView(QQmlApplicationEngine& engine)
     QQuickWindow* window = DesktopWindow::instance().window();
     if (!window)
         return;
+    // The root view lays out the first texts: the fonts must be in by now.
+    awaitKitFonts();
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
     dropRootViewPreload();
@@ -348,7 +350,8 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
         return read;
     });
 
-    installKit(engine);
+    // The fonts go on loading while the window, the translations and the services are set up.
+    installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
     startRootViewPreload(engine);
     const Catalogues catalogues = reading.result();

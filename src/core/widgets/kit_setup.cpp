@@ -47,12 +47,22 @@ void startLoadingKitFonts()
     qAddPostRoutine([] { loading.waitForFinished(); });
 }
 
-void installKit(QQmlEngine& engine)
+void awaitKitFonts()
 {
     loadFonts();
     // The monospace style names the family without blanks. The table of substitutes is not
-    // guarded for threads: it is written here, on the UI thread.
+    // guarded for threads: it is written here, on the UI thread, with no font load running.
     QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
+}
+
+void installKit(QQmlEngine& engine)
+{
+    awaitKitFonts();
+    installKitWhileFontsLoad(engine);
+}
+
+void installKitWhileFontsLoad(QQmlEngine& engine)
+{
     // Qt 6.4 does not look for modules in the resource tree on its own.
     const QString moduleRoot = QStringLiteral("qrc:/qt/qml");
     if (!engine.importPathList().contains(moduleRoot))
