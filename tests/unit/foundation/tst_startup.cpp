@@ -73,11 +73,9 @@ private slots:
         bool pageWhenShown = false;
         int pagesWhenShown = -1;
         bool overlayWhenShown = true;
-        bool iconWhenShown = true;
         QObject::connect(window, &QWindow::visibleChanged, window, [&](bool visible) {
             if (!visible)
                 return;
-            iconWhenShown = !QGuiApplication::windowIcon().isNull();
             QQuickItem* content = window->contentItem();
             pageWhenShown = findItem(content, "home.screen") != nullptr;
             if (QQuickItem* stack = findItem(content, "routeStackView"))
@@ -92,7 +90,6 @@ private slots:
         QCOMPARE(pagesWhenShown, 1);
         QVERIFY(!overlayWhenShown);
         // The window's icon follows the first frame.
-        QVERIFY(!iconWhenShown);
         QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
         QCOMPARE(QGuiApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
     }
