@@ -33,11 +33,11 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
+#include <QPromise>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtConcurrent>
 #include <cstdio>
 #include <exception>
@@ -144,10 +144,20 @@ std::vector<Registration> serviceRegistrations()
          }},
         {QStringLiteral("NotificationService"),
          [] {
+             // Set up once the window's first frame is out: its round trips to the session bus
+             // would hold that frame up. Whoever needs it earlier waits for it.
              sl().registerSingletonAsync<NotificationService>([] {
-                 appLogger().info(QStringLiteral("Initializing NotificationService"));
-                 auto service = std::make_shared<NotificationService>();
-                 return service->init().then([service] { return service; });
+                 auto ready = std::make_shared<QPromise<std::shared_ptr<NotificationService>>>();
+                 ready->start();
+                 DesktopWindow::instance().afterFirstFrame(qApp, [ready] {
+                     appLogger().info(QStringLiteral("Initializing NotificationService"));
+                     auto service = std::make_shared<NotificationService>();
+                     service->init().then([ready, service] {
+                         ready->addResult(service);
+                         ready->finish();
+                     });
+                 });
+                 return ready->future();
              });
          }},
     };
@@ -216,6 +226,12 @@ void configureDesktopWindow(QQuickWindow* window)
 {
     // Shown by the root view once it has a page to show.
     DesktopWindow::instance().configure(window, DesktopWindow::FirstShow::byCaller);
+    // The first frame does not need the windows' icon; naming its format spares probing every
+    // image plugin to recognise the file.
+    DesktopWindow::instance().afterFirstFrame(qApp, [] {
+        QImageReader reader(AppAssets::path(QStringLiteral("images/halvix_app_icon.png")), "png");
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    });
     // Until the window wrapper of the root view listens for it, a close request ends the program.
     static QMetaObject::Connection quitOnClose;
     if (!quitOnClose)
@@ -235,21 +251,6 @@ bool exitAfterFirstFrameRequested()
 }
 
 namespace {
-// The icon of the program's windows is read once the first frame is out: that frame does not
-// need it, and naming the format spares probing every image plugin to recognise the file.
-void setWindowIconAfterFirstFrame(QQuickWindow* window)
-{
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [window] {
-            QTimer::singleShot(0, window, [] {
-                QImageReader reader(AppAssets::path(QStringLiteral("images/halvix_app_icon.png")), "png");
-                QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
-            });
-        },
-        Qt::SingleShotConnection);
-}
-
 void showWhenRootViewHasAPage(QQuickWindow* window)
 {
     const auto show = [window = QPointer<QQuickWindow>(window)] {
@@ -265,7 +266,6 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
                     QCoreApplication::exit(0);
                 },
                 Qt::SingleShotConnection);
-        setWindowIconAfterFirstFrame(window);
         DesktopWindow::instance().show();
         DesktopWindow::instance().focus();
     };
@@ -292,6 +292,8 @@ void runRootView(QQmlApplicationEngine& engine)
     QQuickWindow* window = DesktopWindow::instance().window();
     if (!window)
         return;
+    // The root view lays out the first texts: the fonts must be in by now.
+    awaitKitFonts();
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
     dropRootViewPreload();
@@ -348,7 +350,8 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
         return read;
     });
 
-    installKit(engine);
+    // The fonts go on loading while the window, the translations and the services are set up.
+    installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
     startRootViewPreload(engine);
     const Catalogues catalogues = reading.result();
@@ -357,7 +360,6 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     if (!window)
         return false;
     configureDesktopWindow(window);
-
     initializeApp(registrations);
 
     // The rest waits for the flags without blocking: the event loop keeps delivering what the

@@ -7,13 +7,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// A later start keeps trying to hand over for longer than the running one may wait to listen.
+static_assert(DesktopWindow::kFirstFrameWaitLimit < SingleInstance::kHandOverTimeoutMs);
 
 namespace {
 const QByteArray kAck = QByteArrayLiteral("ok\n");
@@ -73,7 +78,7 @@ bool SingleInstance::start(const QStringList& arguments)
         return true;
     auto* instance = new SingleInstance(qApp);
     // Two starts at once: the one that holds the lock listens, the other hands over to it
-    // once it does. A holder that dies leaves a stale lock, which the next try takes.
+    // once it does.
     QDeadlineTimer deadline(kHandOverTimeoutMs);
     while (!instance->lock()) {
         if (handOver(link.value_or(QString()), 200)) {
@@ -86,7 +91,9 @@ bool SingleInstance::start(const QStringList& arguments)
         }
         QThread::msleep(50);
     }
-    instance->listen();
+    // Opening the socket would cost the first frame a few milliseconds. Until it is open, a
+    // later start finds the lock taken and keeps trying to hand over.
+    DesktopWindow::instance().afterFirstFrame(instance, [instance] { instance->listen(); });
     connect(instance, &SingleInstance::activationRequested, instance, [](const QString& received) {
         DesktopWindow::instance().show();
         DesktopWindow::instance().focus();
@@ -103,18 +110,32 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), m_server(new 
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
 
 bool SingleInstance::lock()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_lockFd >= 0)
         return true;
-    // A bare socket name lives in the temporary directory; its lock goes beside it.
-    const QString name = serverName() + QStringLiteral(".lock");
-    m_lock = std::make_unique<QLockFile>(QDir::isAbsolutePath(name) ? name : QDir::temp().filePath(name));
-    // Held for the life of the process; only a dead holder's lock counts as stale.
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    // A bare socket name lives in the temporary directory; its lock goes beside it. The file
+    // only carries the lock: nothing is written to it, and it stays when the program ends
+    // (removing it would let a later start lock a new file while another still holds the old).
+    // Its name is not the ".lock" that earlier versions wrote their holder's details to, so
+    // that neither mistakes the other's file for a living holder.
+    const QString name = serverName() + QStringLiteral(".flock");
+    const QByteArray path = QFile::encodeName(QDir::isAbsolutePath(name) ? name : QDir::temp().filePath(name));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
 }
 
 bool SingleInstance::listen()

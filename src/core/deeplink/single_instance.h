@@ -3,10 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QLocalSocket;
 
 // One running program per user. A later start hands its link (or nothing, to just bring the
@@ -37,14 +35,15 @@ public:
     static Message readMessage(const QByteArray& received);
 
     // At program start: true when a running instance took over (this process should end
-    // with status 0). Otherwise starts listening for later starts, keeps the start link for
-    // DeepLinkSource and returns false.
+    // with status 0). Otherwise takes the lock, keeps the start link for DeepLinkSource and
+    // returns false; listening for later starts begins after the window's first frame.
     static bool start(const QStringList& arguments);
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
-    // Takes the lock file next to the socket: whoever holds it owns the socket. False when a
-    // living instance holds it.
+    // Takes the lock on the file next to the socket: whoever holds it owns the socket. False
+    // when a living instance holds it. The kernel drops the lock when its holder ends, however
+    // it ends, so a dead instance never leaves a lock behind.
     bool lock();
     // Takes the lock and starts listening, replacing a socket left behind by an instance that
     // died. Fails, touching nothing, when another living instance holds the lock.
@@ -59,5 +58,5 @@ private:
     void onReadyRead(QLocalSocket* socket);
 
     QLocalServer* m_server = nullptr;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
 };

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 DesktopWindow& DesktopWindow::instance()
 {
@@ -27,12 +28,42 @@ void DesktopWindow::configure(QQuickWindow* window, FirstShow firstShow)
         window->setPosition(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
     }
     window->installEventFilter(this);
+    // A window of its own has its own first frame.
+    m_firstFrameShown = false;
+    disconnect(m_firstFrameWait);
+    m_firstFrameWait =
+        connect(window, &QQuickWindow::frameSwapped, this, &DesktopWindow::onFirstFrame, Qt::SingleShotConnection);
     if (firstShow == FirstShow::byCaller)
         return;
     QTimer::singleShot(0, this, [this] {
         show();
         focus();
     });
+}
+
+void DesktopWindow::afterFirstFrame(QObject* context, std::function<void()> work)
+{
+    if (m_firstFrameShown) {
+        QTimer::singleShot(0, context, std::move(work));
+        return;
+    }
+    // Whichever comes first, the frame or the time limit, runs it; the other finds it gone.
+    auto pending = std::make_shared<std::function<void()>>(std::move(work));
+    const auto runOnce = [pending] {
+        if (auto todo = std::exchange(*pending, {}))
+            todo();
+    };
+    m_afterFirstFrame.emplace_back(context, runOnce);
+    QTimer::singleShot(kFirstFrameWaitLimit, context, runOnce);
+}
+
+void DesktopWindow::onFirstFrame()
+{
+    m_firstFrameShown = true;
+    // Each piece in a turn of its own, after the frame: none of them holds up the next event.
+    for (auto& [context, work] : std::exchange(m_afterFirstFrame, {}))
+        if (context)
+            QTimer::singleShot(0, context, std::move(work));
 }
 
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)

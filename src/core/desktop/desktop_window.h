@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSize>
+#include <functional>
+#include <vector>
 
 class QQuickWindow;
 
@@ -33,6 +35,14 @@ public:
     void focus();
     bool isVisible() const;
 
+    // Runs `work` in an event-loop turn of its own once the configured window has put its first
+    // frame on screen (in the next turn when it already has), or after kFirstFrameWaitLimit
+    // if no frame comes: for start-up work the first frame need not wait for. Dropped if
+    // `context` is destroyed first.
+    void afterFirstFrame(QObject* context, std::function<void()> work);
+    static constexpr int kFirstFrameWaitLimit = 1500;
+    bool firstFrameShown() const { return m_firstFrameShown; }
+
 signals:
     // The user asked to close the window; it stays open until a listener acts.
     void closeRequested();
@@ -41,6 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void onFirstFrame();
+
     QPointer<QQuickWindow> m_window;
+    bool m_firstFrameShown = false;
+    QMetaObject::Connection m_firstFrameWait;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;
     QPointer<QObject> m_watched; // the same window, as the object the filter watches
 };

@@ -50,12 +50,22 @@ void startLoadingKitFonts()
     qAddPostRoutine([] { loading.waitForFinished(); });
 }
 
-void installKit(QQmlEngine& engine)
+void awaitKitFonts()
 {
     loadFonts();
     // The monospace style names the family without blanks. The table of substitutes is not
-    // guarded for threads: it is written here, on the UI thread.
+    // guarded for threads: it is written here, on the UI thread, with no font load running.
     QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
+}
+
+void installKit(QQmlEngine& engine)
+{
+    awaitKitFonts();
+    installKitWhileFontsLoad(engine);
+}
+
+void installKitWhileFontsLoad(QQmlEngine& engine)
+{
     // Modules loaded only when a page needs them (the camera scanner) lie on disk: in the build
     // tree beside the program, or under lib/halvix/qml of an install. A later path comes first.
     const QString programDir = QCoreApplication::applicationDirPath();

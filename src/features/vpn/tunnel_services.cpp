@@ -10,6 +10,7 @@
 #include "features/vpn/server_location_notifier.h"
 #include "halvix/halvix_service.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 namespace {
@@ -40,11 +41,19 @@ public:
 
     void scheduleNotification(int id, const QString& title, const QString& body, std::chrono::seconds delay) override
     {
-        // A service that is missing or still starting shows nothing; the tunnel goes on.
+        // A service still starting takes the notification once it is ready; one that is missing
+        // or failed shows nothing. Either way the tunnel goes on.
+        const auto unavailable = [](const QString& why) {
+            appLogger().warning(QStringLiteral("Notification service unavailable: ") + why);
+        };
         try {
-            sl().get<NotificationService>()->scheduleNotification(id, title, body, delay);
+            sl().getAsync<NotificationService>()
+                .then(qApp, [id, title, body, delay](const std::shared_ptr<NotificationService>& service) {
+                    service->scheduleNotification(id, title, body, delay);
+                })
+                .onFailed(qApp, [unavailable](const std::exception& e) { unavailable(QString::fromUtf8(e.what())); });
         } catch (const std::exception& e) {
-            appLogger().warning(QStringLiteral("Notification service unavailable: ") + QString::fromUtf8(e.what()));
+            unavailable(QString::fromUtf8(e.what()));
         }
     }
 

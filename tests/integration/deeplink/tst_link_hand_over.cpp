@@ -120,6 +120,25 @@ private slots:
         QTRY_COMPARE(raised.size(), 1);
     }
 
+    // The lock goes with its holder: a lock file left behind, whatever it holds, never keeps
+    // a later start from owning the socket.
+    void lockEndsWithItsHolder()
+    {
+        TestEnvironment env;
+        {
+            QFile leftBehind(SingleInstance::serverName() + ".flock");
+            QVERIFY(leftBehind.open(QIODevice::WriteOnly));
+            leftBehind.write("12345\nhalvix\nsomehost\n");
+        }
+        auto first = std::make_unique<SingleInstance>();
+        QVERIFY(first->lock());
+        SingleInstance second;
+        QVERIFY(!second.lock());
+        first.reset();
+        QVERIFY(second.lock());
+        QVERIFY(second.listen());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
 };

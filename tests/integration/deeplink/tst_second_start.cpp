@@ -30,11 +30,13 @@ private slots:
         QVERIFY(!SingleInstance::start({"halvix"}));
         DeepLinkHandler handler;
         handler.initDeepLinks(nullptr);
-        QVERIFY(QFile::exists(SingleInstance::serverName()));
-        QCOMPARE(QFile::permissions(SingleInstance::serverName()) & (QFile::ReadOther | QFile::WriteOther),
-                 QFile::Permissions());
+        // The socket opens after the window's first frame, here (no window) after a while: a
+        // later start that comes before keeps trying until it can hand over.
+        QVERIFY(!QFile::exists(SingleInstance::serverName()));
 
         QCOMPARE(runSecondStart({"halvix:///report-issue?type=3#details"}), 0);
+        QCOMPARE(QFile::permissions(SingleInstance::serverName()) & (QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
 
         const AppRouter& router = *sl().get<AppRouter>();
         QTRY_COMPARE(router.topRouteName(), QString("ReportIssue"));

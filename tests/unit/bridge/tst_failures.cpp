@@ -122,11 +122,13 @@ private slots:
 
     void accountRecordFields()
     {
-        const auto* field = UserResponse::descriptor()->FindFieldByNumber(5);
-        QCOMPARE(field->json_name(), std::string("Success"));
-        QCOMPARE(UserResponse::descriptor()->full_name(), std::string("UserResponse"));
-        QCOMPARE(UserResponse::UserData::descriptor()->full_name(), std::string("UserResponse.UserData"));
-        QCOMPARE(UserResponse::Device::descriptor()->full_name(), std::string("UserResponse.Device"));
+        // The flag the core sets on success is field 5.
+        UserResponse flagged;
+        QVERIFY(flagged.ParseFromArray("\x28\x01", 2));
+        QVERIFY(flagged.success());
+        QCOMPARE(UserResponse().GetTypeName(), std::string("UserResponse"));
+        QCOMPARE(UserResponse::UserData().GetTypeName(), std::string("UserResponse.UserData"));
+        QCOMPARE(UserResponse::Device().GetTypeName(), std::string("UserResponse.Device"));
         // A value in a retired field number parses and is never read.
         const QByteArray retired("\x22\x03old\x32\x01x", 8); // UserData: field 4 "old", field 6 "x"
         UserResponse::UserData data;

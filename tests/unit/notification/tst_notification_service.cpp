@@ -101,9 +101,11 @@ private slots:
         TestEnvironment env;
         setRootLogPrinter(m_log);
         Startup::injectServices(Startup::serviceRegistrations());
-        QVERIFY(m_log->lines(LogLevel::Info).contains("Initializing NotificationService"));
+        // Set up after the window's first frame; with no window, once the wait for it ends.
+        QVERIFY(!m_log->lines(LogLevel::Info).contains("Initializing NotificationService"));
         auto future = sl().getAsync<NotificationService>();
         QTRY_VERIFY(future.isFinished());
+        QVERIFY(m_log->lines(LogLevel::Info).contains("Initializing NotificationService"));
         QVERIFY(future.result()->enabled());
         QVERIFY(sl().get<NotificationService>() == future.result());
     }

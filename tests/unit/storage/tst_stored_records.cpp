@@ -247,7 +247,7 @@ private slots:
         const UserResponse back = LoginUserData::toUserResponse(e);
         UserResponse expected = r;
         expected.clear_id();
-        QCOMPARE(QString::fromStdString(back.DebugString()), QString::fromStdString(expected.DebugString()));
+        QCOMPARE(QByteArray::fromStdString(back.SerializeAsString()), QByteArray::fromStdString(expected.SerializeAsString()));
     }
 
     void userWithoutUserDataGetsAnEmptyOne()
