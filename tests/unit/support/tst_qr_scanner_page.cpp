@@ -10,6 +10,7 @@
 #include "core/widgets/kit_navigation.h"
 #include "core/widgets/kit_setup.h"
 #include "support/recording_printer.h"
+#include "support/page_host.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -34,21 +35,7 @@ class TestQrScannerPage : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QObject> m_page;
 
-    // Builds the router's top page in the window, as the route stack does.
-    QQuickItem* showTop()
-    {
-        m_page.reset();
-        const PageSource source = RouteTable::pageFor(*m_router->entries().back().route, m_router.get());
-        QQmlComponent component(m_engine.get(), source.url);
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties(source.properties));
-        auto* item = qobject_cast<QQuickItem*>(m_page.get());
-        item->setSize(QSizeF(390, 800));
-        item->setParentItem(m_window->contentItem());
-        QTest::qWait(50);
-        return item;
-    }
+    QQuickItem* showTop() { return showTopPage(*m_engine, *m_window, *m_router, m_page); }
 
     // The page's scanner, reached by name: this test does not link its library.
     QObject* scannerOf(QObject* page)

@@ -10,6 +10,7 @@
 #include "core/utils/url_launcher.h"
 #include "core/widgets/kit_setup.h"
 #include "features/report_Issue/report_issue_model.h"
+#include "support/page_host.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -45,21 +46,7 @@ class TestSupportPages : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QObject> m_page;
 
-    // Builds the top page of the router in the window.
-    QQuickItem* showTop()
-    {
-        m_page.reset();
-        const PageSource source = RouteTable::pageFor(*m_router->entries().back().route, m_router.get());
-        QQmlComponent component(m_engine.get(), source.url);
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties(source.properties));
-        auto* item = qobject_cast<QQuickItem*>(m_page.get());
-        item->setSize(QSizeF(390, 800));
-        item->setParentItem(m_window->contentItem());
-        QTest::qWait(50);
-        return item;
-    }
+    QQuickItem* showTop() { return showTopPage(*m_engine, *m_window, *m_router, m_page); }
 
     void click(QQuickItem* target)
     {
