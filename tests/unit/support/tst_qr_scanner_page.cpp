@@ -2,13 +2,9 @@
 // (this test runs from the program's folder and does not link the module), a missing module
 // leaves a page that says there is no camera, and a code closes the page through the router
 // with the code as its result while the scanner's lines reach the program's log.
-#include "core/common/service_locator.h"
-#include "core/common/state_container.h"
 #include "core/localization/i18n.h"
 #include "core/router/app_router.h"
-#include "core/router/route_table.h"
 #include "core/widgets/kit_navigation.h"
-#include "core/widgets/kit_setup.h"
 #include "support/recording_printer.h"
 #include "support/page_host.h"
 #include "support/test_support.h"
@@ -17,8 +13,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -29,13 +23,10 @@ class TestQrScannerPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::shared_ptr<AppRouter> m_router;
     std::shared_ptr<RecordingPrinter> m_log;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QObject> m_page;
+    PageHost m_host;
 
-    QQuickItem* showTop() { return showTopPage(*m_engine, *m_window, *m_router, m_page); }
+    QQuickItem* showTop() { return m_host.showTop(); }
 
     // The page's scanner, reached by name: this test does not link its library.
     QObject* scannerOf(QObject* page)
@@ -61,23 +52,12 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         setRootLogPrinter(m_log = std::make_shared<RecordingPrinter>());
-        m_router = std::make_shared<AppRouter>();
-        sl().registerSingleton<AppRouter>(m_router);
-        m_engine = std::make_unique<QQmlEngine>();
-        installKit(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_host.open());
     }
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
-        StateContainer::instance().reset();
-        m_router.reset();
+        m_host.close();
         setRootLogPrinter(nullptr);
         m_env.reset();
     }
@@ -86,12 +66,12 @@ private slots:
     void withoutItsModuleThePageSaysThereIsNoCamera()
     {
         const QString moduleRoot = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/qml"));
-        QStringList paths = m_engine->importPathList();
+        QStringList paths = m_host.engine->importPathList();
         QVERIFY(paths.contains(moduleRoot));
         paths.removeAll(moduleRoot);
-        m_engine->setImportPathList(paths);
+        m_host.engine->setImportPathList(paths);
 
-        m_router->pushPath(QStringLiteral("/qr-scanner"));
+        m_host.router->pushPath(QStringLiteral("/qr-scanner"));
         QQuickItem* page = showTop();
         QCOMPARE(page->objectName(), QStringLiteral("qrScanner.screen"));
         QVERIFY(!findItem(page, QStringLiteral("qrScanner.view")));
@@ -108,7 +88,7 @@ private slots:
 
     void thePageFindsItsModuleBesideTheProgram()
     {
-        m_router->pushPath(QStringLiteral("/qr-scanner"));
+        m_host.router->pushPath(QStringLiteral("/qr-scanner"));
         QQuickItem* page = showTop();
         QCOMPARE(page->objectName(), QStringLiteral("qrScanner.screen"));
         QVERIFY(findItem(page, QStringLiteral("qrScanner.view")));
@@ -130,14 +110,14 @@ private slots:
         const QImage code = qrImage(QStringLiteral("halvix://server?ip=10.0.0.1&port=443&token=t"));
         QVERIFY(!code.isNull());
 
-        QFuture<QVariant> result = m_router->pushPath(QStringLiteral("/qr-scanner"));
+        QFuture<QVariant> result = m_host.router->pushPath(QStringLiteral("/qr-scanner"));
         QQuickItem* page = showTop();
         QObject* scanner = scannerOf(page);
         QVERIFY(scanner);
         QVERIFY(scanner->property("shown").toBool());
 
         // Another page above it: a code found now is not delivered, and the camera stops.
-        m_router->pushPath(QStringLiteral("/support"));
+        m_host.router->pushPath(QStringLiteral("/support"));
         QVERIFY(!scanner->property("shown").toBool());
         QVERIFY(QMetaObject::invokeMethod(scanner, "scanImage", Q_ARG(QImage, code)));
         QVERIFY(!result.isFinished());
@@ -145,13 +125,13 @@ private slots:
         QCOMPARE(m_log->lines, QStringList{QStringLiteral("Info: Barcode found")});
 
         // Back on top, the camera runs again and the next code closes the page with it.
-        m_router->pop();
+        m_host.router->pop();
         QVERIFY(scanner->property("shown").toBool());
         QVERIFY(scanner->property("cameraActive").toBool());
         QVERIFY(QMetaObject::invokeMethod(scanner, "scanImage", Q_ARG(QImage, code)));
         QVERIFY(result.isFinished());
         QCOMPARE(result.result().toString(), QStringLiteral("halvix://server?ip=10.0.0.1&port=443&token=t"));
-        QCOMPARE(m_router->topRouteName(), QStringLiteral("Home"));
+        QCOMPARE(m_host.router->topRouteName(), QStringLiteral("Home"));
 
         // A camera's error is shown on the page and logged.
         QVERIFY(QMetaObject::invokeMethod(scanner, "cameraError", Q_ARG(QString, QStringLiteral("device busy"))));

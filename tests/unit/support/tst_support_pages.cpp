@@ -1,14 +1,10 @@
 // Loads every page of this feature set from its route with the real kit: each builds without
 // a QML warning, and the ways between them and their first state are what the user expects.
 #include "core/common/app_secrets.h"
-#include "core/common/service_locator.h"
-#include "core/common/state_container.h"
 #include "core/localization/i18n.h"
 #include "core/router/app_router.h"
-#include "core/router/route_table.h"
 #include "core/utils/app_storage_utils.h"
 #include "core/utils/url_launcher.h"
-#include "core/widgets/kit_setup.h"
 #include "features/report_Issue/report_issue_model.h"
 #include "support/page_host.h"
 #include "support/test_support.h"
@@ -40,19 +36,16 @@ class TestSupportPages : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::shared_ptr<AppRouter> m_router;
     std::shared_ptr<RecordingLauncher> m_launcher;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QObject> m_page;
+    PageHost m_host;
 
-    QQuickItem* showTop() { return showTopPage(*m_engine, *m_window, *m_router, m_page); }
+    QQuickItem* showTop() { return m_host.showTop(); }
 
     void click(QQuickItem* target)
     {
         QVERIFY(target && target->isVisible());
         const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, at.toPoint());
         QTest::qWait(20);
     }
 
@@ -63,25 +56,14 @@ private slots:
         m_env = std::make_unique<TestEnvironment>();
         AppSecrets::clear();
         AppSecrets::load(QStringLiteral(HALVIX_SOURCE_ASSETS_DIR "/app.env"));
-        m_router = std::make_shared<AppRouter>();
-        sl().registerSingleton<AppRouter>(m_router);
         setUrlLauncher(m_launcher = std::make_shared<RecordingLauncher>());
-        m_engine = std::make_unique<QQmlEngine>();
-        installKit(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_host.open());
     }
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_host.close();
         setUrlLauncher(nullptr);
-        StateContainer::instance().reset();
-        m_router.reset();
         m_env.reset();
     }
 
@@ -101,21 +83,21 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, screen);
-        m_router->pushPath(path);
+        m_host.router->pushPath(path);
         QQuickItem* page = showTop();
         QCOMPARE(page->objectName(), screen);
     }
 
     void theSupportTilesLeadToTheirPages()
     {
-        m_router->pushPath(QStringLiteral("/support"));
+        m_host.router->pushPath(QStringLiteral("/support"));
         QQuickItem* page = showTop();
         click(findItem(page, QStringLiteral("support.reportIssue")));
-        QCOMPARE(m_router->topRouteName(), QStringLiteral("ReportIssue"));
-        m_router->pop();
+        QCOMPARE(m_host.router->topRouteName(), QStringLiteral("ReportIssue"));
+        m_host.router->pop();
         click(findItem(page, QStringLiteral("support.downloadLinks")));
-        QCOMPARE(m_router->topRouteName(), QStringLiteral("DownloadLinks"));
-        m_router->pop();
+        QCOMPARE(m_host.router->topRouteName(), QStringLiteral("DownloadLinks"));
+        m_host.router->pop();
         click(findItem(page, QStringLiteral("support.link.faq")));
         QCOMPARE(m_launcher->launched.size(), 1);
         QVERIFY(m_launcher->launched[0].toString().endsWith(QStringLiteral("/faq")));
@@ -123,7 +105,7 @@ private slots:
 
     void theLinuxCardOpensTheLinuxDownload()
     {
-        m_router->pushPath(QStringLiteral("/download-links"));
+        m_host.router->pushPath(QStringLiteral("/download-links"));
         QQuickItem* page = showTop();
         QQuickItem* linux = findItem(page, QStringLiteral("downloadLinks.platform.linux"));
         QVERIFY(linux);
@@ -134,7 +116,7 @@ private slots:
 
     void theReportPageStartsFromItsArguments()
     {
-        m_router->push(routes::ReportIssue(QStringLiteral("#details"), QStringLiteral("3")));
+        m_host.router->push(routes::ReportIssue(QStringLiteral("#details"), QStringLiteral("3")));
         QQuickItem* page = showTop();
         QCOMPARE(findItem(page, QStringLiteral("reportIssue.issueType"))->property("text").toString(),
                  i18n(QStringLiteral("spinner_loads_endlessly")));
@@ -142,8 +124,8 @@ private slots:
                  QStringLiteral("#details"));
 
         // Submitting without an issue shows why under the field.
-        m_router->pop();
-        m_router->pushPath(QStringLiteral("/report-issue"));
+        m_host.router->pop();
+        m_host.router->pushPath(QStringLiteral("/report-issue"));
         page = showTop();
         click(findItem(page, QStringLiteral("reportIssue.submit")));
         QCOMPARE(findItem(page, QStringLiteral("reportIssue.issueType"))->property("errorText").toString(),
@@ -154,12 +136,12 @@ private slots:
     {
         ReportIssueModel form;
         form.initialize({}, {});
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/report_Issue/IssueTypeSheet.qml")));
+        QQmlComponent component(m_host.engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/report_Issue/IssueTypeSheet.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> sheet(component.createWithInitialProperties({{"form", QVariant::fromValue<QObject*>(&form)}}));
         auto* item = qobject_cast<QQuickItem*>(sheet.get());
         item->setSize(QSizeF(390, 600));
-        item->setParentItem(m_window->contentItem());
+        item->setParentItem(m_host.window->contentItem());
         QTest::qWait(50);
         QCOMPARE(item->property("count").toInt(), 7);
         click(findItem(item, QStringLiteral("radioTile_3")));
@@ -169,15 +151,15 @@ private slots:
 
     void installingTheExtensionHereShowsWhyItCannot()
     {
-        m_router->pushPath(QStringLiteral("/system-extension-dialog"));
+        m_host.router->pushPath(QStringLiteral("/system-extension-dialog"));
         QQuickItem* page = showTop();
         QQuickItem* install = findItem(page, QStringLiteral("macosExtension.install"));
         QCOMPARE(install->property("label").toString(), i18n(QStringLiteral("install_now")));
-        const int depth = m_router->depth();
+        const int depth = m_host.router->depth();
         click(install);
-        QCOMPARE(m_router->depth(), depth + 1);
-        QCOMPARE(m_router->entries().back().kind, StackEntryKind::dialog);
-        QCOMPARE(m_router->entries().back().properties.value(QStringLiteral("title")).toString(),
+        QCOMPARE(m_host.router->depth(), depth + 1);
+        QCOMPARE(m_host.router->entries().back().kind, StackEntryKind::dialog);
+        QCOMPARE(m_host.router->entries().back().properties.value(QStringLiteral("title")).toString(),
                  i18n(QStringLiteral("error")));
     }
 
@@ -187,7 +169,7 @@ private slots:
         QVERIFY(log.open(QIODevice::Append));
         log.write("level=info service=dns duration=3ms msg=\"lookup done\"\nplain line <b>x</b>\n");
         log.close();
-        m_router->pushPath(QStringLiteral("/logs"));
+        m_host.router->pushPath(QStringLiteral("/logs"));
         QQuickItem* page = showTop();
         QQuickItem* list = findItem(page, QStringLiteral("logs.list"));
         QVERIFY(list);
