@@ -149,7 +149,7 @@ std::vector<Registration> serviceRegistrations()
              sl().registerSingletonAsync<NotificationService>([] {
                  auto ready = std::make_shared<QPromise<std::shared_ptr<NotificationService>>>();
                  ready->start();
-                 DesktopWindow::instance().afterFirstFrame(qApp, [ready] {
+                 DesktopWindow::instance().afterFirstFrame(QCoreApplication::instance(), [ready] {
                      appLogger().info(QStringLiteral("Initializing NotificationService"));
                      auto service = std::make_shared<NotificationService>();
                      service->init().then([ready, service] {
@@ -228,7 +228,7 @@ void configureDesktopWindow(QQuickWindow* window)
     DesktopWindow::instance().configure(window, DesktopWindow::FirstShow::byCaller);
     // The first frame does not need the windows' icon; naming its format spares probing every
     // image plugin to recognise the file.
-    DesktopWindow::instance().afterFirstFrame(qApp, [] {
+    DesktopWindow::instance().afterFirstFrame(QCoreApplication::instance(), [] {
         QImageReader reader(AppAssets::path(QStringLiteral("images/halvix_app_icon.png")), "png");
         QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
     });

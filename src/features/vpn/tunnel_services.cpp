@@ -46,12 +46,14 @@ public:
         const auto unavailable = [](const QString& why) {
             appLogger().warning(QStringLiteral("Notification service unavailable: ") + why);
         };
+        QCoreApplication* app = QCoreApplication::instance();
         try {
             sl().getAsync<NotificationService>()
-                .then(qApp, [id, title, body, delay](const std::shared_ptr<NotificationService>& service) {
-                    service->scheduleNotification(id, title, body, delay);
-                })
-                .onFailed(qApp, [unavailable](const std::exception& e) { unavailable(QString::fromUtf8(e.what())); });
+                .then(app,
+                      [id, title, body, delay](const std::shared_ptr<NotificationService>& service) {
+                          service->scheduleNotification(id, title, body, delay);
+                      })
+                .onFailed(app, [unavailable](const std::exception& e) { unavailable(QString::fromUtf8(e.what())); });
         } catch (const std::exception& e) {
             unavailable(QString::fromUtf8(e.what()));
         }
