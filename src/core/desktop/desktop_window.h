@@ -54,8 +54,8 @@ private:
     void onFirstFrame();
 
     QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_watched; // the same window, as the object the filter watches
     bool m_firstFrameShown = false;
     QMetaObject::Connection m_firstFrameWait;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;
-    QPointer<QObject> m_watched; // the same window, as the object the filter watches
 };

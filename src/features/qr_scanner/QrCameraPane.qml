@@ -25,9 +25,4 @@ Item {
         visible: !scannerModel.hasCamera || scannerModel.errorText.length > 0
         errorText: scannerModel.errorText
     }
-
-    Connections {
-        target: AppRouter
-        function onDepthChanged() { scannerModel.resume() }
-    }
 }
