@@ -212,11 +212,11 @@ QFuture<FeatureMap> readFeatureFlags()
             return QtFuture::makeReadyFuture(FeatureMap::object());
         return sl().get<HalvixFFIService>()
             ->featureFlag()
-            .then(qApp,
+            .then(QCoreApplication::instance(),
                   [](const Result<QString>& answer) {
                       return answer ? FeatureMapX::parse(*answer) : FeatureMap::object();
                   })
-            .onFailed(qApp, [] { return FeatureMap::object(); });
+            .onFailed(QCoreApplication::instance(), [] { return FeatureMap::object(); });
     } catch (...) {
         return QtFuture::makeReadyFuture(FeatureMap::object());
     }
@@ -235,10 +235,11 @@ void configureDesktopWindow(QQuickWindow* window)
     // Until the window wrapper of the root view listens for it, a close request ends the program.
     static QMetaObject::Connection quitOnClose;
     if (!quitOnClose)
-        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested, qApp, [] {
-            if (!WindowNotifier::anyAttached())
-                QCoreApplication::quit();
-        });
+        quitOnClose = QObject::connect(&DesktopWindow::instance(), &DesktopWindow::closeRequested,
+                                       QCoreApplication::instance(), [] {
+                                           if (!WindowNotifier::anyAttached())
+                                               QCoreApplication::quit();
+                                       });
 }
 
 namespace {
@@ -258,7 +259,7 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
             return;
         if (exitAfterFirstFrameRequested())
             QObject::connect(
-                window, &QQuickWindow::frameSwapped, qApp,
+                window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
                 [] {
                     std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
                     std::fflush(stdout);
@@ -319,7 +320,7 @@ void continueWithFlags(QQmlApplicationEngine& engine, const FeatureMap& flags)
         if (!crashDir.isEmpty()) {
             CrashReportOptions options;
             options.endpoint = AppSecrets::crashReportEndpoint();
-            auto* reporter = new CrashReporter(crashDir, options, qApp);
+            auto* reporter = new CrashReporter(crashDir, options, QCoreApplication::instance());
             QPointer<QQmlApplicationEngine> enginePointer(&engine);
             reporter->start([enginePointer] {
                 if (enginePointer)
@@ -365,7 +366,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     // The rest waits for the flags without blocking: the event loop keeps delivering what the
     // core posts meanwhile.
     QPointer<QQmlApplicationEngine> enginePointer(&engine);
-    readFeatureFlags().then(qApp, [enginePointer](const FeatureMap& flags) {
+    readFeatureFlags().then(QCoreApplication::instance(), [enginePointer](const FeatureMap& flags) {
         if (enginePointer)
             continueWithFlags(*enginePointer, flags);
     });
