@@ -1,5 +1,6 @@
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
+#include "core/services/db/store_salvage.h"
 #include "core/utils/window_class.h"
 #include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
@@ -13,6 +14,9 @@ Q_IMPORT_QML_PLUGIN(HalvixPlugin)
 
 int main(int argc, char* argv[])
 {
+    // A child that reads one table of a damaged store for the start that salvages it.
+    if (const std::optional<int> status = StoreSalvage::runChildIfRequested(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     startLoadingKitFonts();
     QApplication::setApplicationName(QStringLiteral("halvix"));
