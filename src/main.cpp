@@ -4,6 +4,7 @@
 #include "core/utils/window_class.h"
 #include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
+#include "halvix_app/exit_handler.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = StoreSalvage::runChildIfRequested(argc, argv))
         return *status;
     QApplication app(argc, argv);
+    // A termination signal during start-up ends the program through its exit path.
+    ExitHandler::catchTerminationSignalsEarly();
     startLoadingKitFonts();
     QApplication::setApplicationName(QStringLiteral("halvix"));
     QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));

@@ -22,6 +22,8 @@ namespace {
 char g_reportPrefix[4096];
 char g_reportHeader[1024];
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The handler's own stack: a stack overflow leaves no room on the thread's stack to run it.
+alignas(16) char g_handlerStack[256 * 1024];
 
 size_t appendNumber(char* out, long long n)
 {
@@ -121,10 +123,15 @@ void CrashReporter::installSignalHandlers()
     void* warmUp[2];
     ::backtrace(warmUp, 2);
 
+    stack_t stack{};
+    stack.ss_sp = g_handlerStack;
+    stack.ss_size = sizeof g_handlerStack;
+    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
+
     struct sigaction action{};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | (ownStack ? SA_ONSTACK : 0);
     for (int sig : kFatalSignals)
         ::sigaction(sig, &action, nullptr);
 }
