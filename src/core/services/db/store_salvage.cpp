@@ -3,16 +3,17 @@
 #include "core/services/db/store.h"
 #include "core/services/db/table_codec.h"
 
-#include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
-#include <cstdio>
 #include <cstring>
 #include <lmdb.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
-constexpr int kChildTimeoutMs = 10000;
+// A damaged tree may also loop for ever: each child, and the salvage as a whole, has a limit
+// (start-up waits for it).
+constexpr int kChildTimeoutMs = 5000;
+constexpr qint64 kTotalTimeoutMs = 20000;
 
 void writeAll(const void* data, std::size_t size)
 {
@@ -91,7 +92,13 @@ Result readTables(const QString& program, const QString& directory, const std::v
         tables << "e" + QByteArray::number(id);
     tables << "links";
     Result result;
+    QElapsedTimer clock;
+    clock.start();
     for (const QByteArray& table : tables) {
+        if (clock.elapsed() > kTotalTimeoutMs) {
+            result.lostTables << QString::fromLatin1(table);
+            continue;
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setStandardErrorFile(QProcess::nullDevice());

@@ -313,7 +313,8 @@ bool LocalStorageService::recoverFromIntactMeta(const QString& kept, const QStri
 
 void LocalStorageService::reportUnavailable(const QString& path, const QString& error, StoreOpenFault fault)
 {
-    m_openProblem = unavailableText(fault) + QStringLiteral("\n") + path + QStringLiteral("\n\n") + error;
+    // Without a path (the data directory itself could not be made) the error names it.
+    m_openProblem = unavailableText(fault) + QStringLiteral("\n") + (path.isEmpty() ? error : path + QStringLiteral("\n\n") + error);
 }
 
 void LocalStorageService::openCleanStore(const QString& path)
