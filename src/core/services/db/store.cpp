@@ -66,6 +66,18 @@ void check(int rc, const char* what)
 // raises SIGBUS instead of an error. A larger file only gives LMDB more reader slots.
 constexpr off_t kLockFileReserve = 32 * 1024;
 
+// The other process that holds a lock on the byte of lock.mdb that LMDB locks (exclusively
+// when it is the only user of the store, shared otherwise); 0 when there is none.
+pid_t lockHolder(int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+}
+
 // Makes sure that lock.mdb exists with all its blocks on the disk and that no other process
 // has the store open. LMDB, when another process holds the lock file's lock, waits for it
 // with no limit (and for another process's write transaction, too): the UI thread must not.
@@ -81,15 +93,8 @@ void prepareLockFile(const QString& directory)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    // The byte LMDB locks: exclusively when it is the only user, shared otherwise.
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = 0;
-    probe.l_len = 1;
-    if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
-        throw StoreError("the store is in use by another process (" + std::to_string(probe.l_pid) + ")",
-                         StoreOpenFault::inUse);
+    if (const pid_t holder = lockHolder(fd))
+        throw StoreError("the store is in use by another process (" + std::to_string(holder) + ")", StoreOpenFault::inUse);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return;
@@ -522,6 +527,16 @@ std::vector<int64_t> Store::links(Transaction& txn, uint32_t relationId, int64_t
     if (rc != MDB_SUCCESS && rc != MDB_NOTFOUND)
         check(rc, "cannot read links");
     return ids;
+}
+
+bool storeInUseElsewhere(const QString& directory)
+{
+    const int fd = ::open(QFile::encodeName(directory + QStringLiteral("/lock.mdb")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = lockHolder(fd) != 0;
+    ::close(fd);
+    return held;
 }
 
 std::shared_ptr<Store> openStore(const QString& directory) { return Store::open(directory, getObjectBoxModel()); }

@@ -132,5 +132,8 @@ private:
     MDB_dbi m_asideDbi = 0;
 };
 
+// Whether another process has the store in `directory` open (holds its lock file's lock).
+bool storeInUseElsewhere(const QString& directory);
+
 // Opens the store on a directory with the program's model.
 std::shared_ptr<Store> openStore(const QString& directory);

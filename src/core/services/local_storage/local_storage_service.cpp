@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <algorithm>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -74,21 +73,6 @@ bool writeMarker(const QString& marker)
 {
     QFile file(marker);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray::number(qint64(::getpid()))) > 0;
-}
-
-// Whether another process holds the store's lock (it has the store open).
-bool lockHeldElsewhere(const QString& storePath)
-{
-    const int fd = ::open(QFile::encodeName(storePath + QStringLiteral("/lock.mdb")).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_len = 1;
-    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
 }
 
 // The user's text for a store that the program runs without.
@@ -184,7 +168,7 @@ QFuture<void> LocalStorageService::init()
         const QString marker = markerPath(path);
         // Another process's marker, with the store open there, is that process's business.
         bool lastStartDied = false;
-        if (!lockHeldElsewhere(path)) {
+        if (!storeInUseElsewhere(path)) {
             const qint64 owner = QFileInfo::exists(marker) ? markerOwner(marker) : -1;
             lastStartDied = owner >= 0 && owner != ::getpid() && QFileInfo(path).isDir();
             if (!writeMarker(marker))
