@@ -142,7 +142,6 @@ int runChild(const QString& fault)
 
 struct ChildRun {
     bool exitedNormally = false;
-    bool crashed = false;
     bool couldNotSetUp = false; // no rights to drop or to limit: the case cannot be shown here
     QString output;
     // The value a child printed under "<fault>.<key>"; a key without a dot is looked up
@@ -169,7 +168,6 @@ ChildRun startChild(const QString& fault, int timeoutMs = 60000)
         child.waitForFinished();
     }
     run.exitedNormally = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    run.crashed = child.exitStatus() == QProcess::CrashExit;
     run.couldNotSetUp = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 3;
     run.output = QString::fromUtf8(child.readAll());
     return run;
@@ -453,7 +451,9 @@ private slots:
         f.close();
 
         const ChildRun first = startChild("crash");
-        QVERIFY2(first.crashed, qPrintable("the damage did not kill the start that reads it:\n" + first.output));
+        // Killed by the signal, or (under a sanitizer) ended by its report: never through.
+        QVERIFY2(!first.exitedNormally && first.value("crash.problem").isNull(),
+                 qPrintable("the damage did not kill the start that reads it:\n" + first.output));
         const ChildRun second = startChild("salvage");
         QVERIFY2(second.exitedNormally, qPrintable("the start after the crash crashed too:\n" + second.output));
         QCOMPARE(second.value("open"), "1");
