@@ -202,9 +202,10 @@ QFuture<void> LocalStorageService::init()
     // reading, and is reported as what it is.
     try {
         updateInitialServerLocation();
-    } catch (const StoreError& e) {
+    } catch (const std::exception& e) {
         dbLogger().error(QStringLiteral("Could not store the initial server location"), describe(e));
-        if (e.fault() == StoreOpenFault::diskFull && m_openProblem.isEmpty())
+        const auto* storeError = dynamic_cast<const StoreError*>(&e);
+        if (storeError && storeError->fault() == StoreOpenFault::diskFull && m_openProblem.isEmpty())
             m_openProblem = i18n(QStringLiteral("storage_disk_full_message")) + QStringLiteral("\n") + path
                             + QStringLiteral("\n\n") + describe(e);
     }
