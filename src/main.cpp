@@ -1,8 +1,10 @@
 #include "core/common/common_helpers.h"
 #include "core/deeplink/single_instance.h"
+#include "core/services/db/store_salvage.h"
 #include "core/utils/window_class.h"
 #include "core/widgets/kit_setup.h"
 #include "halvix/background.h"
+#include "halvix_app/exit_handler.h"
 #include "halvix_app/startup.h"
 
 #include <QApplication>
@@ -13,7 +15,12 @@ Q_IMPORT_QML_PLUGIN(HalvixPlugin)
 
 int main(int argc, char* argv[])
 {
+    // A child that reads one table of a damaged store for the start that salvages it.
+    if (const std::optional<int> status = StoreSalvage::runChildIfRequested(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    // A termination signal during start-up ends the program through its exit path.
+    ExitHandler::catchTerminationSignalsEarly();
     startLoadingKitFonts();
     QApplication::setApplicationName(QStringLiteral("halvix"));
     QApplication::setOrganizationDomain(QStringLiteral("vintorra.org"));

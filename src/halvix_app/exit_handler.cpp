@@ -19,6 +19,20 @@ int g_signalFds[2] = {-1, -1};
 // The handler that watches the application's quit requests.
 QPointer<ExitHandler> g_appHandler;
 
+// Reads the signal socket until a handler watches the signals.
+QPointer<QSocketNotifier> g_earlyNotifier;
+
+bool openSignalSocket()
+{
+    if (g_signalFds[0] >= 0)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) == 0)
+        return true;
+    appLogger().warning(QStringLiteral("Could not watch for termination signals"));
+    g_signalFds[0] = g_signalFds[1] = -1;
+    return false;
+}
+
 void onTerminationSignal(int)
 {
     const char byte = 1;
@@ -70,13 +84,30 @@ bool ExitHandler::requestAppExit()
     return true;
 }
 
+void ExitHandler::catchTerminationSignalsEarly()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || g_earlyNotifier || !openSignalSocket())
+        return;
+    g_earlyNotifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, app);
+    QObject::connect(g_earlyNotifier, &QSocketNotifier::activated, app, [] {
+        char buffer[16];
+        [[maybe_unused]] const ssize_t read = ::read(g_signalFds[1], buffer, sizeof buffer);
+        if (requestAppExit())
+            return;
+        appLogger().info(QStringLiteral("Exit requested"));
+        QCoreApplication::exit(0);
+    });
+    setHandler(SIGTERM, onTerminationSignal);
+    setHandler(SIGINT, onTerminationSignal);
+}
+
 void ExitHandler::watchTerminationSignals()
 {
-    if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0) {
-        appLogger().warning(QStringLiteral("Could not watch for termination signals"));
-        g_signalFds[0] = g_signalFds[1] = -1;
+    if (!openSignalSocket())
         return;
-    }
+    // From now on this handler answers the signals.
+    delete g_earlyNotifier;
     m_signalNotifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, this);
     connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];

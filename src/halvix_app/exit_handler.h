@@ -37,6 +37,11 @@ public:
     // Turns SIGTERM and SIGINT into exit requests handled on the event loop. One handler per
     // process may listen; a later call moves the signals to the later handler.
     void watchTerminationSignals();
+    // Catches SIGTERM and SIGINT from the program's first moments, before any handler exists:
+    // a signal that comes while start-up is still running is kept and answered on the event
+    // loop, by the program's handler once it watches the signals, else by ending the program
+    // at once (nothing is running yet that must be stopped first).
+    static void catchTerminationSignalsEarly();
 
     // Logs "Exit requested", asks for the stop and exits when it is answered or the limit
     // passes. A request while one is in progress is ignored.

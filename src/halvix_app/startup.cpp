@@ -121,6 +121,12 @@ std::vector<Registration> serviceRegistrations()
              // The store must be open before anything after this reads it. Opening always
              // completes: a store that cannot be opened leaves the program running without it.
              sl().get<LocalStorageService>()->init().waitForFinished();
+             // By the first frame the start has read what it reads of the store: a start that
+             // dies before it leaves the store to be salvaged by the next one.
+             DesktopWindow::instance().afterFirstFrame(QCoreApplication::instance(), [] {
+                 if (sl().isRegistered<LocalStorageService>())
+                     sl().get<LocalStorageService>()->markStoreRead();
+             });
          }},
         {QStringLiteral("AppRouter"),
          [] { sl().registerLazySingleton<AppRouter>([] { return std::make_shared<AppRouter>(); }); }},
@@ -178,7 +184,16 @@ void injectServices(const std::vector<Registration>& registrations)
 void initializeApp(const std::vector<Registration>& registrations)
 {
     try {
-        initLogger(AppStorageUtils::uiLogFile());
+        try {
+            initLogger(AppStorageUtils::uiLogFile());
+        } catch (const std::exception& e) {
+            // A data directory that cannot be made or written: the records go to the console,
+            // and the services are still registered, so that the window shows its pages and the
+            // storage service can tell the user what is wrong.
+            setRootLogPrinter(std::make_shared<ConsoleLogPrinter>());
+            appLogger().error(QStringLiteral("Could not open the log file; logging to the console only"),
+                              QString::fromUtf8(e.what()));
+        }
         appLogger().debug(QStringLiteral("Starting app initialization..."));
 
         try {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -22,6 +23,28 @@ namespace {
 char g_reportPrefix[4096];
 char g_reportHeader[1024];
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The handler's own stack: a stack overflow leaves no room on the thread's stack to run it.
+constexpr std::size_t kHandlerStackSize = 256 * 1024;
+
+// Gives this thread an alternate signal stack unless it has one (a sanitizer's, say); false
+// when there is none to run on.
+bool ensureHandlerStack()
+{
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return true;
+    // Mapped, not static: whoever replaces the stack later may unmap the old one.
+    void* memory = ::mmap(nullptr, kHandlerStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kHandlerStackSize;
+    if (::sigaltstack(&stack, nullptr) == 0)
+        return true;
+    ::munmap(memory, kHandlerStackSize);
+    return false;
+}
 
 size_t appendNumber(char* out, long long n)
 {
@@ -121,10 +144,12 @@ void CrashReporter::installSignalHandlers()
     void* warmUp[2];
     ::backtrace(warmUp, 2);
 
+    const bool ownStack = ensureHandlerStack();
+
     struct sigaction action{};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | (ownStack ? SA_ONSTACK : 0);
     for (int sig : kFatalSignals)
         ::sigaction(sig, &action, nullptr);
 }

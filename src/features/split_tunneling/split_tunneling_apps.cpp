@@ -1,6 +1,8 @@
 #include "features/split_tunneling/split_tunneling_apps.h"
 
 #include "core/common/stack_trace.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 #include "features/split_tunneling/apps_data_notifier.h"
 
@@ -70,7 +72,8 @@ QFuture<void> SplitTunnelingApps::toggleApp(const AppData& app)
             setState(next);
             return m_services.saveApps(m_state);
         })
-        .unwrap();
+        .unwrap()
+        .onFailed(this, [this](const std::exception& e) { saveFailed(e); });
 }
 
 QFuture<void> SplitTunnelingApps::selectAllApps() { return selectApps(m_installed()); }
@@ -99,7 +102,8 @@ QFuture<void> SplitTunnelingApps::selectApps(const QList<AppData>& apps)
             setState(next);
             return m_services.saveApps(m_state);
         })
-        .unwrap();
+        .unwrap()
+        .onFailed(this, [this](const std::exception& e) { saveFailed(e); });
 }
 
 QFuture<void> SplitTunnelingApps::deselectAllApps() { return m_state.isEmpty() ? QtFuture::makeReadyFuture() : deselectApps(m_state); }
@@ -127,5 +131,18 @@ QFuture<void> SplitTunnelingApps::deselectApps(const QList<AppData>& apps)
             setState(next);
             return m_services.saveApps(m_state);
         })
-        .unwrap();
+        .unwrap()
+        .onFailed(this, [this](const std::exception& e) { saveFailed(e); });
+}
+
+void SplitTunnelingApps::saveFailed(const std::exception& error)
+{
+    // The list shown must be the one that is stored: the user is told, and it goes back.
+    appLogger().error(QStringLiteral("Could not store the excluded apps"), QString::fromUtf8(error.what()));
+    SnackBarExtensions::showSnackBarError(i18n(QStringLiteral("storage_save_failed")));
+    try {
+        setState(m_services.enabledApps());
+    } catch (...) {
+        appLogger().error(QStringLiteral("Could not read the excluded apps"), describeException(std::current_exception()));
+    }
 }

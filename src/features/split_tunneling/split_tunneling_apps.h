@@ -42,6 +42,8 @@ private:
     SplitTunnelingApps();
 
     void setState(QList<AppData> apps);
+    // A save that failed: logged, shown in a snack bar, and the list goes back to the stored one.
+    void saveFailed(const std::exception& error);
 
     SplitTunnelingServices m_services;
     std::function<QList<AppData>()> m_installed;

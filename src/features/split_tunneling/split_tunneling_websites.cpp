@@ -1,6 +1,8 @@
 #include "features/split_tunneling/split_tunneling_websites.h"
 
 #include "core/common/stack_trace.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 
 SplitTunnelingWebsites::SplitTunnelingWebsites() : SplitTunnelingWebsites(SplitTunnelingServices::fromProgram()) {}
@@ -54,7 +56,8 @@ QFuture<void> SplitTunnelingWebsites::addFrom(QList<Website> pending)
             return m_services.saveWebsites(m_state);
         })
         .unwrap()
-        .onFailed(this, [] {}) // the store logged its failure; the next website still goes to the core
+        // The next website still goes to the core.
+        .onFailed(this, [this](const std::exception& e) { saveFailed(e); })
         .then(this, [this, pending] { return addFrom(pending); })
         .unwrap();
 }
@@ -77,5 +80,19 @@ QFuture<void> SplitTunnelingWebsites::removeWebsite(const Website& website)
             setState(next);
             return m_services.saveWebsites(m_state);
         })
-        .unwrap();
+        .unwrap()
+        .onFailed(this, [this](const std::exception& e) { saveFailed(e); });
+}
+
+void SplitTunnelingWebsites::saveFailed(const std::exception& error)
+{
+    // The list shown must be the one that is stored: the user is told, and it goes back.
+    appLogger().error(QStringLiteral("Could not store the excluded websites"), QString::fromUtf8(error.what()));
+    SnackBarExtensions::showSnackBarError(i18n(QStringLiteral("storage_save_failed")));
+    try {
+        setState(m_services.enabledWebsites());
+    } catch (...) {
+        appLogger().error(QStringLiteral("Could not read the excluded websites"),
+                          describeException(std::current_exception()));
+    }
 }

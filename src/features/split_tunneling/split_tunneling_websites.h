@@ -37,6 +37,8 @@ private:
 
     QFuture<void> addFrom(QList<Website> pending);
     void setState(QList<Website> websites);
+    // A save that failed: logged, shown in a snack bar, and the list goes back to the stored one.
+    void saveFailed(const std::exception& error);
 
     SplitTunnelingServices m_services;
     QList<Website> m_state;

@@ -8,6 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+volatile bool g_stopRecursion = false;
+
+// Recurses until the stack is gone.
+int exhaustStack(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (g_stopRecursion)
+        return 0;
+    return exhaustStack(depth + 1) + frame[0];
+}
+} // namespace
+
 class TestCrashReporter : public QObject {
     Q_OBJECT
 private slots:
@@ -42,6 +56,27 @@ private slots:
         QCOMPARE(envelope.value("environment").toString(), QStringLiteral("production"));
         QCOMPARE(envelope.value("dist").toString(), QStringLiteral("linux"));
         QCOMPARE(envelope.value("report").toString(), text);
+    }
+
+    // The handler has a stack of its own: a stack overflow is reported too.
+    void stackOverflowWritesAReport()
+    {
+        QTemporaryDir dir;
+        const QString crashDir = dir.filePath("crashes");
+        const pid_t child = fork();
+        if (child == 0) {
+            CrashReporter reporter(crashDir, CrashReportOptions{});
+            reporter.installSignalHandlers();
+            exhaustStack(0);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        const QStringList reports = CrashReporter(crashDir, CrashReportOptions{}).pendingReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(readTextFile(reports.first()).contains("signal=11\n"));
     }
 
     void reportsStayWithoutAnHttpsEndpoint_data()

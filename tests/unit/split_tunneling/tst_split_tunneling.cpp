@@ -1,6 +1,9 @@
 // The excluded applications and websites: every change goes to the core first and reaches
 // the set and the store only when the core accepts it; the icons, the search text and the
 // website input.
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
+#include "core/services/db/store_error.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "features/split_tunneling/app_icons.h"
 #include "features/split_tunneling/domain_input.h"
@@ -221,6 +224,44 @@ private slots:
         QCOMPARE(f.core.calls.size(), 5);
         QVERIFY(logs->contains(QStringLiteral("Failed to add domain: no")));
         QCOMPARE(domainsOf(holder.state()), QStringList{"bbc.co.uk"});
+    }
+
+    // A save that fails (a full disk, say) is logged and shown in a snack bar, and the list
+    // goes back to what is stored: nothing shows as excluded that is not stored.
+    void failedSavesAreToldAndTheListGoesBack()
+    {
+        Fixture f;
+        bool failSaves = false;
+        const auto diskFull = [] {
+            return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(
+                StoreError("cannot commit transaction: No space left on device", StoreOpenFault::diskFull)));
+        };
+        SplitTunnelingServices s = f.services();
+        s.saveWebsites = [&](const QList<Website>& w) { return failSaves ? diskFull() : f.store->saveWebsites(w); };
+        s.saveApps = [&](const QList<AppData>& a) { return failSaves ? diskFull() : f.store->saveApps(a); };
+        SplitTunnelingWebsites websites(s);
+        SplitTunnelingApps apps(s, [&f] { return f.installed; });
+        settle(websites.addWebsites({Website{0, "kept.org"}}));
+        settle(apps.toggleApp(app("org.example.Editor", "Editor")));
+
+        failSaves = true;
+        auto logs = recordLogs();
+        QSignalSpy shown(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
+        settle(websites.addWebsites({Website{0, "a.org"}, Website{0, "b.org"}}));
+        QCOMPARE(f.core.calls.size(), 4); // the second website still went to the core
+        settle(websites.removeWebsite(Website{0, "kept.org"}));
+        QCOMPARE(domainsOf(websites.state()), QStringList{"kept.org"});
+        settle(apps.toggleApp(app("org.example.Viewer", "Viewer")));
+        f.installed = {app("org.example.Tool", "Tool")};
+        settle(apps.selectAllApps());
+        settle(apps.deselectAllApps());
+        QCOMPARE(idsOf(apps.state()), QStringList{"org.example.Editor"});
+
+        QCOMPARE(logs->lines.filter("Could not store the excluded websites").size(), 3);
+        QCOMPARE(logs->lines.filter("Could not store the excluded apps").size(), 3);
+        QVERIFY(logs->contains("No space left on device"));
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown.first().first().toString(), i18n("storage_save_failed"));
     }
 
     void iconBytes()

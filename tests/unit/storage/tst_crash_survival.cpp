@@ -42,6 +42,9 @@ int runWriter()
     LocalStorageService service;
     service.init().waitForFinished();
     AppSetting setting = service.getAppSetting().value_or(AppSetting{});
+    // Past start-up, as the program is once its first frame is out: a kill from here on is no
+    // sign of a damaged store.
+    service.markStoreRead();
     int step = setting.email.toInt();
     const QString padding(2000, QChar(0x00e9)); // bigger rows span more pages
     for (;;) {

@@ -106,7 +106,8 @@ private slots:
         QCOMPARE(rowsOf(EntityIds::serverLocation), 1);
     }
 
-    void unreadableStoreIsWipedAndRecreated_data()
+    // Files that cannot be read are moved aside (they may be the user's), never deleted.
+    void unreadableStoreIsMovedAsideAndRecreated_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
@@ -114,7 +115,7 @@ private slots:
         QTest::newRow("schema-ahead") << "schema" << "DB's last property ID";
     }
 
-    void unreadableStoreIsWipedAndRecreated()
+    void unreadableStoreIsMovedAsideAndRecreated()
     {
         QFETCH(QString, damage);
         QFETCH(QString, reason);
@@ -139,12 +140,45 @@ private slots:
         QCOMPARE(error->level, LogLevel::Error);
         QVERIFY(error->error->contains(reason));
         QVERIFY(error->stackTrace.has_value());
-        const LogRecord* warning = log->find(QStringLiteral("ObjectBox schema mismatch detected \u2013 wiping old DB\u2026"));
-        QVERIFY(warning);
-        QCOMPARE(warning->level, LogLevel::Warning);
-        QCOMPARE(warning->error, error->error);
+        if (damage == "schema") {
+            const LogRecord* warning =
+                log->find(QStringLiteral("ObjectBox schema mismatch detected \u2013 moving old DB aside\u2026"));
+            QVERIFY(warning);
+            QCOMPARE(warning->level, LogLevel::Warning);
+            QCOMPARE(warning->error, error->error);
+        }
+        QVERIFY(log->lines().filter("wiping").isEmpty());
+        const QStringList kept = QDir(env.appDirectory()).entryList({"objectbox-db.broken-*"}, QDir::Dirs);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(QFileInfo(env.appDirectory() + '/' + kept.first() + "/data.mdb").size() > 0);
+        QVERIFY(service.openProblem().contains(kept.first()));
         QVERIFY(service.getAllApps().isEmpty());
         QCOMPARE(service.getSavedServerLocations().displayName, "Smart Location");
+    }
+
+    // Without an open store the asynchronous operations fail through their future; none throws
+    // at its caller.
+    void asynchronousOperationsOfAClosedStoreFailThroughTheirFuture()
+    {
+        TestEnvironment env;
+        LocalStorageService service;
+        const auto failsWithStoreError = [](QFuture<void> future) {
+            try {
+                future.waitForFinished();
+            } catch (const StoreError&) {
+                return true;
+            } catch (...) {
+            }
+            return false;
+        };
+        for (int closedYet = 0; closedYet < 2; ++closedYet) {
+            QVERIFY(failsWithStoreError(service.saveApps({AppData{.name = "a"}})));
+            QVERIFY(failsWithStoreError(service.saveWebsites({Website{.domain = "a.example"}})));
+            QVERIFY(failsWithStoreError(service.savePrivateServer(PrivateServerEntity{})));
+            QVERIFY(failsWithStoreError(service.deletePrivateServer("x")));
+            service.init().waitForFinished();
+            service.close();
+        }
     }
 
     void aSecondFailureLeavesNoStoreAndStartUpGoesOn()
@@ -245,10 +279,11 @@ private slots:
         QVERIFY(s.id > 0);
         service.updateAppSetting(s = s.copyWith({.blockAds = true}));
         QCOMPARE(*service.getAppSetting(), s);
-        // Only one row is ever written; of several, the newest holds the latest choices.
+        // Only one row is ever written; of several, the record is the first (lowest id).
         AppSetting second{.locale = "de_DE"};
         service.updateAppSetting(second);
-        QCOMPARE(service.getAppSetting()->id, second.id);
+        QVERIFY(second.id > s.id);
+        QCOMPARE(service.getAppSetting()->id, s.id);
     }
 
     void aDamagedSettingsRowIsSkippedAndReplaced()
@@ -264,12 +299,20 @@ private slots:
         store->write([&](Store::Transaction& txn) {
             store->putRow(txn, EntityIds::appSetting, good.id + 1, junk.constData(), std::size_t(junk.size()));
         });
-        QCOMPARE(service.getAppSetting()->id, good.id); // the newest row that reads back
+        QCOMPARE(service.getAppSetting()->id, good.id); // the first row that reads back
         QVERIFY(log->find("Skipping unreadable settings row " + QString::number(good.id + 1)));
 
         good.locale = "fr_FR";
-        service.updateAppSetting(good); // the damaged row goes with the next write
+        service.updateAppSetting(good); // the damaged row is set aside by the next write
         QCOMPARE(Box<AppSetting>(store).getAll().size(), 1u);
+        int aside = 0;
+        store->read([&](Store::Transaction& txn) {
+            store->forEachAsideRow(txn, EntityIds::appSetting, [&](int64_t id, const void*, std::size_t) {
+                aside += id == good.id + 1;
+            });
+            return 0;
+        });
+        QCOMPARE(aside, 1);
         QCOMPARE(service.getAppSetting()->locale, "fr_FR");
     }
 

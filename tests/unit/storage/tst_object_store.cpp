@@ -505,6 +505,7 @@ private slots:
         QTest::newRow("cut inside the second meta page") << "cut-inside-meta" << damaged;
         QTest::newRow("second meta page zeroed") << "zero-meta-1" << damaged;
         QTest::newRow("last page beyond any file") << "huge-last-page" << damaged;
+        QTest::newRow("first page overwritten, second meta intact") << "foreign-first-page" << damaged;
         QTest::newRow("not an LMDB file") << "foreign" << incompatible;
         QTest::newRow("another LMDB format version") << "version-2" << incompatible;
     }
@@ -535,8 +536,10 @@ private slots:
         else if (damage == "huge-last-page")
             for (qint64 page : {0, 4096}) // the last page of both metas
                 patch(page + 16 + 120, le64(uint64_t(1) << 40));
-        else if (damage == "foreign")
+        else if (damage == "foreign-first-page")
             patch(0, QByteArray(4096, 'x'));
+        else if (damage == "foreign")
+            patch(0, QByteArray(2 * 4096, 'x'));
         else
             for (qint64 page : {0, 4096})
                 patch(page + 16 + 4, le32(2));

@@ -3,6 +3,7 @@
 #include "core/services/db/store_error.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/local_storage/store_problem_notice.h"
+#include "halvix_app/startup.h"
 #include "support/test_support.h"
 
 #include <QQuickWindow>
@@ -39,6 +40,25 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(router->depth(), 3);
         QVERIFY(!StoreProblemNotice::showFromRegistry());
+    }
+
+    // A data directory that cannot be made (or written): start-up still registers the router,
+    // logging goes to the console, and the user is told why nothing is stored.
+    void dataDirectoryThatCannotBeMadeIsTold()
+    {
+        TestEnvironment env;
+        QFile blocker(env.dataHome());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        std::vector<Startup::Registration> registrations = Startup::serviceRegistrations();
+        registrations.erase(registrations.begin() + 3, registrations.end()); // up to the router
+        Startup::initializeApp(registrations);
+        QVERIFY(sl().isRegistered<AppRouter>());
+        QVERIFY(!sl().get<LocalStorageService>()->isOpen());
+        QVERIFY(StoreProblemNotice::showFromRegistry());
+        const StackEntry& top = sl().get<AppRouter>()->entries().back();
+        QCOMPARE(top.kind, StackEntryKind::dialog);
+        QVERIFY(top.properties.value("content").toString().contains(env.dataHome()));
     }
 };
 

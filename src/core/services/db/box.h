@@ -76,16 +76,40 @@ public:
     // not (damaged bytes) go to `unreadable` instead of failing the whole read.
     std::vector<T> getAllReadable(Store::Transaction& txn, std::vector<int64_t>& unreadable) const
     {
-        std::vector<T> rows;
+        return getAllReadableWith(txn, &Binding::read, unreadable);
+    }
+    template <class Container = std::vector<T>>
+    Container getAllReadableWith(Store::Transaction& txn, T (*read)(const TableReader&),
+                                 std::vector<int64_t>& unreadable) const
+    {
+        Container rows;
         std::vector<uint64_t> scratch;
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t id, const void* data, std::size_t size) {
             try {
-                rows.push_back(decode(data, size, &scratch));
+                rows.push_back(bind(read(TableReader(data, size, *m_entity, &scratch))));
             } catch (const StoreError&) {
                 unreadable.push_back(id);
             }
         });
         return rows;
+    }
+
+    // Moves the rows that do not read back as records out of the entity's table into the
+    // store's table of set-aside rows (bytes kept as they are), so that replacing the table's
+    // rows neither fails on them nor deletes them. Returns their ids.
+    std::vector<int64_t> setAsideUnreadable(Store::Transaction& txn)
+    {
+        std::vector<int64_t> unreadable;
+        m_store->forEachRow(txn, Binding::entityId, [&](int64_t id, const void* data, std::size_t size) {
+            try {
+                TableReader(data, size, *m_entity);
+            } catch (const StoreError&) {
+                unreadable.push_back(id);
+            }
+        });
+        for (int64_t id : unreadable)
+            m_store->setRowAside(txn, Binding::entityId, id);
+        return unreadable;
     }
 
     std::optional<T> get(int64_t id) const
@@ -138,6 +162,7 @@ public:
     }
     void replaceAll(Store::Transaction& txn, std::vector<T>& records)
     {
+        setAsideUnreadable(txn);
         removeAll(txn);
         for (T& record : records)
             put(txn, record);
@@ -173,9 +198,13 @@ public:
         m_store->forEachRow(txn, Binding::entityId, [&](int64_t, const void* data, std::size_t size) {
             if (found)
                 return;
-            TableReader table(data, size, *m_entity, &scratch);
-            if (table.getString(condition.propertyId) == condition.text)
-                found = bind(Binding::read(table));
+            try {
+                TableReader table(data, size, *m_entity, &scratch);
+                if (table.getString(condition.propertyId) == condition.text)
+                    found = bind(Binding::read(table));
+            } catch (const StoreError&) {
+                // A damaged row matches nothing.
+            }
         });
         return found;
     }

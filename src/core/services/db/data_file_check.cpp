@@ -103,25 +103,53 @@ DataFileCheck checkDataFile(const QString& directory)
         return {};
 
     const Meta first = readMeta(fd, 0);
-    if (!first.magic)
-        return result(State::foreign, "data.mdb is not an LMDB data file");
-    if (first.version != kFormatVersion)
+    // Another LMDB format, and no page of ours beside it: the file is not ours to read.
+    if (first.magic && first.version != kFormatVersion)
         return result(State::foreign, "data.mdb has LMDB format version " + std::to_string(first.version));
-    if (!first.valid || !plausiblePageSize(first.pageSize))
-        return result(State::damaged, "the first meta page of data.mdb is damaged");
+    const bool firstSound = first.valid && plausiblePageSize(first.pageSize);
 
-    const uint32_t pageSize = first.pageSize;
-    const Meta second = readMeta(fd, static_cast<off_t>(pageSize));
-    if (!second.present)
-        return result(State::damaged, "data.mdb is cut short before its second meta page");
-    if (!second.valid || second.pageSize != pageSize)
-        return result(State::damaged, "the second meta page of data.mdb is damaged");
+    // The second meta page lies one page further; when the first cannot tell the page size,
+    // every size LMDB may use is tried.
+    Meta second;
+    uint32_t pageSize = firstSound ? first.pageSize : 0;
+    if (firstSound) {
+        second = readMeta(fd, static_cast<off_t>(pageSize));
+    } else {
+        for (uint32_t size = kMinPageSize; size <= kMaxPageSize; size *= 2) {
+            const Meta candidate = readMeta(fd, static_cast<off_t>(size));
+            if (candidate.valid && candidate.pageSize == size) {
+                second = candidate;
+                pageSize = size;
+                break;
+            }
+        }
+    }
+    const bool secondSound = second.valid && second.pageSize == pageSize && pageSize != 0;
+    const uint64_t pagesInFile = pageSize ? fileSize / pageSize : 0;
+    const auto whole = [pagesInFile](const Meta& m) { return m.lastPage >= 1 && m.lastPage < pagesInFile; };
+
+    if (!firstSound && !secondSound) {
+        if (!first.magic && !second.magic)
+            return result(State::foreign, "data.mdb is not an LMDB data file");
+        return result(State::damaged, "both meta pages of data.mdb are damaged");
+    }
+    if (!firstSound || !secondSound) {
+        const Meta& intact = firstSound ? first : second;
+        DataFileCheck damaged = result(State::damaged, firstSound ? "the second meta page of data.mdb is damaged"
+                                                                  : "the first meta page of data.mdb is damaged");
+        if (!second.present && firstSound)
+            damaged.reason = "data.mdb is cut short before its second meta page";
+        if (whole(intact)) {
+            damaged.repairableMeta = firstSound ? 1 : 0;
+            damaged.pageSize = pageSize;
+        }
+        return damaged;
+    }
 
     // LMDB works from the meta of the later transaction; every page up to its last one must
     // be in the file.
     const Meta& newest = second.txnId > first.txnId ? second : first;
-    const uint64_t pagesInFile = fileSize / pageSize;
-    if (newest.lastPage < 1 || newest.lastPage >= pagesInFile)
+    if (!whole(newest))
         return result(State::damaged, "data.mdb holds " + std::to_string(pagesInFile) + " pages but its meta names page "
                                           + std::to_string(newest.lastPage));
     DataFileCheck sound;
@@ -129,4 +157,27 @@ DataFileCheck checkDataFile(const QString& directory)
     sound.pageSize = pageSize;
     sound.lastPage = newest.lastPage;
     return sound;
+}
+
+bool repairMetaPage(const QString& directory, const DataFileCheck& check)
+{
+    if (check.repairableMeta < 0 || check.pageSize == 0)
+        return false;
+    const QByteArray path = QFile::encodeName(directory + QStringLiteral("/data.mdb"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const off_t intactAt = static_cast<off_t>(check.pageSize) * (1 - check.repairableMeta);
+    const off_t damagedAt = static_cast<off_t>(check.pageSize) * check.repairableMeta;
+    std::string page(check.pageSize, '\0');
+    if (pread(fd, page.data(), page.size(), intactAt) != static_cast<ssize_t>(page.size()))
+        return false;
+    // The page keeps the intact one's snapshot; only its own page number differs.
+    const uint64_t pageNumber = static_cast<uint64_t>(check.repairableMeta);
+    std::memcpy(page.data(), &pageNumber, sizeof pageNumber);
+    return pwrite(fd, page.data(), page.size(), damagedAt) == static_cast<ssize_t>(page.size()) && fsync(fd) == 0;
 }

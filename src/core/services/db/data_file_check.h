@@ -19,8 +19,17 @@ struct DataFileCheck {
     std::string reason;       // for damaged, foreign and unreadable
     uint32_t pageSize = 0;    // sound only
     uint64_t lastPage = 0;    // sound only: the last page of the newest meta
+    // damaged only: the meta page (0 or 1) that is unreadable while the other one is intact
+    // and names pages that are all in the file; -1 when there is no such intact page.
+    int repairableMeta = -1;
 };
 
 // Reads the two meta pages of "<directory>/data.mdb" and compares the newer valid one with
 // the file's size.
 DataFileCheck checkDataFile(const QString& directory);
+
+// Writes the intact meta page of "<directory>/data.mdb" over its damaged one (as named by
+// check.repairableMeta), so that LMDB opens the file at the intact page's snapshot: LMDB keeps
+// the pages of the snapshot before the newest until two commits later, so either meta page
+// describes a whole tree. False when the file could not be written.
+bool repairMetaPage(const QString& directory, const DataFileCheck& check);

@@ -6,7 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -43,6 +47,9 @@ StoreOpenFault faultOf(int rc)
     case MDB_PAGE_NOTFOUND:
     case MDB_INCOMPATIBLE:
         return StoreOpenFault::damaged;
+    case ENOSPC:
+    case EDQUOT:
+        return StoreOpenFault::diskFull;
     default:
         return StoreOpenFault::other;
     }
@@ -52,6 +59,50 @@ void check(int rc, const char* what)
 {
     if (rc != MDB_SUCCESS)
         throw StoreError(std::string(what) + ": " + mdb_strerror(rc), faultOf(rc));
+}
+
+// The lock file's size with room to spare: LMDB makes it (about 8 KiB for its 126 reader
+// slots) as a sparse file and writes it through its mapping, where a disk without a free block
+// raises SIGBUS instead of an error. A larger file only gives LMDB more reader slots.
+constexpr off_t kLockFileReserve = 32 * 1024;
+
+// The other process that holds a lock on the byte of lock.mdb that LMDB locks (exclusively
+// when it is the only user of the store, shared otherwise); 0 when there is none.
+pid_t lockHolder(int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+}
+
+// Makes sure that lock.mdb exists with all its blocks on the disk and that no other process
+// has the store open. LMDB, when another process holds the lock file's lock, waits for it
+// with no limit (and for another process's write transaction, too): the UI thread must not.
+void prepareLockFile(const QString& directory)
+{
+    const QByteArray path = QFile::encodeName(directory + QStringLiteral("/lock.mdb"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        throw StoreError(std::string("cannot open lock.mdb: ") + std::strerror(error), faultOf(error));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (const pid_t holder = lockHolder(fd))
+        throw StoreError("the store is in use by another process (" + std::to_string(holder) + ")", StoreOpenFault::inUse);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    const int rc = ::posix_fallocate(fd, 0, std::max<off_t>(st.st_size, kLockFileReserve));
+    if (rc == ENOSPC || rc == EDQUOT || rc == EFBIG)
+        throw StoreError(std::string("no room on the disk for lock.mdb: ") + std::strerror(rc), StoreOpenFault::diskFull);
+    if (rc != 0 && rc != EOPNOTSUPP && rc != EINVAL)
+        throw StoreError(std::string("cannot reserve lock.mdb: ") + std::strerror(rc), StoreOpenFault::other);
 }
 
 // Removes the files an open created in a directory that had none (a first start on a full
@@ -123,6 +174,7 @@ std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
 
     MDB_env* env = nullptr;
     try {
+        prepareLockFile(directory);
         check(mdb_env_create(&env), "cannot create environment");
         check(mdb_env_set_maxdbs(env, 64), "cannot set table count");
         check(mdb_env_set_mapsize(env, kMapSize), "cannot set map size");
@@ -136,7 +188,8 @@ std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
         // ours; otherwise it came from elsewhere (the lock file of another build, say).
         if (fault == StoreOpenFault::incompatible && data.state != DataFileCheck::State::foreign)
             fault = StoreOpenFault::other;
-        if (fault == StoreOpenFault::other)
+        // Files of another process are not ours to remove.
+        if (keepsFilesInPlace(fault) && fault != StoreOpenFault::inUse)
             removeCreated(directory, hadData, hadLock);
         throw fail(e.what(), fault);
     }
@@ -146,7 +199,7 @@ std::shared_ptr<Store> Store::open(const QString& directory, const Model& model)
     } catch (const StoreError& e) {
         const StoreOpenFault fault = e.fault();
         store.reset();
-        if (fault == StoreOpenFault::other)
+        if (keepsFilesInPlace(fault))
             removeCreated(directory, hadData, hadLock);
         throw fail(e.what(), fault);
     } catch (const std::runtime_error& e) {
@@ -165,6 +218,7 @@ void Store::openTables(const Model& model)
     Transaction txn(*this, true);
     check(mdb_dbi_open(txn.handle(), "meta", MDB_CREATE, &m_metaDbi), "cannot open meta table");
     check(mdb_dbi_open(txn.handle(), "links", MDB_CREATE, &m_linksDbi), "cannot open link table");
+    check(mdb_dbi_open(txn.handle(), "aside", MDB_CREATE, &m_asideDbi), "cannot open table of set-aside rows");
 
     const std::string key = kSchemaKey;
     MDB_val k{key.size(), const_cast<char*>(key.data())};
@@ -334,6 +388,43 @@ std::size_t Store::rowCount(Transaction& txn, uint32_t entityId) const
     return stat.ms_entries;
 }
 
+bool Store::setRowAside(Transaction& txn, uint32_t entityId, int64_t rowId)
+{
+    RowKey key(rowId);
+    MDB_val k = key.val(), v;
+    const int rc = mdb_get(txn.handle(), entityDbi(entityId), &k, &v);
+    if (rc == MDB_NOTFOUND)
+        return false;
+    check(rc, "cannot read row");
+    // The value points into the map, which the put below may change: copy it first.
+    const std::string bytes(static_cast<const char*>(v.mv_data), v.mv_size);
+    unsigned char asideKey[12];
+    putBigEndian(asideKey, entityId, 4);
+    putBigEndian(asideKey + 4, static_cast<uint64_t>(rowId), 8);
+    MDB_val ak{sizeof asideKey, asideKey}, av{bytes.size(), const_cast<char*>(bytes.data())};
+    check(mdb_put(txn.handle(), m_asideDbi, &ak, &av, 0), "cannot set row aside");
+    check(mdb_del(txn.handle(), entityDbi(entityId), &k, nullptr), "cannot remove row");
+    return true;
+}
+
+void Store::forEachAsideRow(Transaction& txn, uint32_t entityId, const RowVisitor& visit) const
+{
+    MDB_cursor* cursor = nullptr;
+    check(mdb_cursor_open(txn.handle(), m_asideDbi, &cursor), "cannot open cursor");
+    std::unique_ptr<MDB_cursor, decltype(&mdb_cursor_close)> guard(cursor, mdb_cursor_close);
+    unsigned char prefix[12] = {};
+    putBigEndian(prefix, entityId, 4);
+    MDB_val k{sizeof prefix, prefix}, v;
+    int rc = mdb_cursor_get(cursor, &k, &v, MDB_SET_RANGE);
+    while (rc == MDB_SUCCESS && k.mv_size == 12 && std::memcmp(k.mv_data, prefix, 4) == 0) {
+        visit(static_cast<int64_t>(getBigEndian(static_cast<const unsigned char*>(k.mv_data) + 4, 8)), v.mv_data,
+              v.mv_size);
+        rc = mdb_cursor_get(cursor, &k, &v, MDB_NEXT);
+    }
+    if (rc != MDB_SUCCESS && rc != MDB_NOTFOUND)
+        check(rc, "cannot read set-aside rows");
+}
+
 std::size_t Store::removeAllRows(Transaction& txn, uint32_t entityId)
 {
     const std::size_t count = rowCount(txn, entityId);
@@ -436,6 +527,16 @@ std::vector<int64_t> Store::links(Transaction& txn, uint32_t relationId, int64_t
     if (rc != MDB_SUCCESS && rc != MDB_NOTFOUND)
         check(rc, "cannot read links");
     return ids;
+}
+
+bool storeInUseElsewhere(const QString& directory)
+{
+    const int fd = ::open(QFile::encodeName(directory + QStringLiteral("/lock.mdb")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = lockHolder(fd) != 0;
+    ::close(fd);
+    return held;
 }
 
 std::shared_ptr<Store> openStore(const QString& directory) { return Store::open(directory, getObjectBoxModel()); }

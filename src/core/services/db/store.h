@@ -98,6 +98,11 @@ public:
     // Removes every row whose id is not in `kept` (sorted).
     std::size_t removeRowsExcept(Transaction& txn, uint32_t entityId, const std::vector<int64_t>& kept);
     std::size_t rowCount(Transaction& txn, uint32_t entityId) const;
+    // Moves one row's bytes, unchanged, into the table of set-aside rows (keyed by entity and
+    // row id) and out of its entity's table; false when there is no such row.
+    bool setRowAside(Transaction& txn, uint32_t entityId, int64_t rowId);
+    // The set-aside rows of an entity, in ascending id order.
+    void forEachAsideRow(Transaction& txn, uint32_t entityId, const RowVisitor& visit) const;
 
     // The next id of the entity's sequence (ids are positive and increase).
     int64_t nextId(Transaction& txn, uint32_t entityId);
@@ -124,7 +129,11 @@ private:
     std::map<uint32_t, MDB_dbi> m_entityDbis;
     MDB_dbi m_linksDbi = 0;
     MDB_dbi m_metaDbi = 0;
+    MDB_dbi m_asideDbi = 0;
 };
+
+// Whether another process has the store in `directory` open (holds its lock file's lock).
+bool storeInUseElsewhere(const QString& directory);
 
 // Opens the store on a directory with the program's model.
 std::shared_ptr<Store> openStore(const QString& directory);

@@ -4,16 +4,20 @@
 #include "core/localization/i18n.h"
 #include "core/models/mapper/user_mapper.h"
 #include "core/services/db/box.h"
+#include "core/services/db/data_file_check.h"
+#include "core/services/db/store_salvage.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 constexpr const char* kStoreDirectoryName = "objectbox-db";
@@ -37,23 +41,6 @@ QFuture<void> runStep(QThreadPool* pool, std::function<void()> step)
     return future;
 }
 
-// Deletes the store directory. Only ever the program's own store directory: a link in its
-// place is removed without following it.
-void removeStoreDirectory(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.fileName() != QLatin1String(kStoreDirectoryName)
-        || QFileInfo(info.absolutePath()).canonicalFilePath() != QFileInfo(AppStorageUtils::getAppDirectory()).canonicalFilePath())
-        throw StoragePathError(("Refusing to delete " + path).toStdString());
-    if (info.isSymLink() || info.isFile()) {
-        if (!QFile::remove(path))
-            throw StoragePathError(("Could not delete " + path).toStdString());
-        return;
-    }
-    if (info.exists() && !QDir(path).removeRecursively())
-        throw StoragePathError(("Could not delete " + path).toStdString());
-}
-
 // Moves a damaged store out of the way under a name that says when; nothing in it is deleted.
 QString moveAside(const QString& path)
 {
@@ -67,6 +54,67 @@ QString moveAside(const QString& path)
 }
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Left beside the store while a start opens and reads it; a start that finds it left by a
+// start that died (a crash on a damaged page, say) does not read the store in its own process
+// again. Written and removed once per start: no reading of the store is added to a normal start.
+QString markerPath(const QString& storePath) { return storePath + QStringLiteral(".reading"); }
+
+// The process that left the marker; 0 when it cannot be read.
+qint64 markerOwner(const QString& marker)
+{
+    QFile file(marker);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
+}
+
+bool writeMarker(const QString& marker)
+{
+    QFile file(marker);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray::number(qint64(::getpid()))) > 0;
+}
+
+// The user's text for a store that the program runs without.
+QString unavailableText(StoreOpenFault fault)
+{
+    switch (fault) {
+    case StoreOpenFault::diskFull:
+        return i18n(QStringLiteral("storage_disk_full_message"));
+    case StoreOpenFault::inUse:
+        return i18n(QStringLiteral("storage_in_use_message"));
+    default:
+        return i18n(QStringLiteral("storage_unavailable_message"));
+    }
+}
+
+// Every readable row of a list; damaged rows are logged and left where they are (the next
+// save of the list sets them aside).
+template <class T, class Container = QList<T>>
+Container readList(const std::shared_ptr<Store>& store, const char* what, T (*read)(const TableReader&) = &EntityBinding<T>::read)
+{
+    std::vector<int64_t> unreadable;
+    Container rows = store->read([&](Store::Transaction& txn) {
+        return Box<T>(store).template getAllReadableWith<Container>(txn, read, unreadable);
+    });
+    for (int64_t id : unreadable)
+        dbLogger().error(QStringLiteral("Skipping unreadable ") + QLatin1String(what) + QStringLiteral(" row ")
+                         + QString::number(id));
+    return rows;
+}
+
+void logSetAside(const std::vector<int64_t>& ids, const char* what)
+{
+    for (int64_t id : ids)
+        dbLogger().warning(QStringLiteral("Set aside unreadable ") + QLatin1String(what) + QStringLiteral(" row ")
+                           + QString::number(id));
+}
+
+// A failed future for an operation called while the store is not open.
+QFuture<void> notOpen()
+{
+    return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(StoreError("the store is not open")));
+}
 
 // The icon bytes of one stored app row; none when the row has no icon or is gone.
 std::optional<QByteArray> storedAppIcon(const Box<AppData>& apps, Store::Transaction& txn, int64_t appId)
@@ -92,6 +140,8 @@ LocalStorageService::~LocalStorageService()
     m_appsQueue.waitForDone();
     m_websitesQueue.waitForDone();
     m_workers.waitForDone();
+    // A normal end: the store was not what ended the program.
+    markStoreRead();
 }
 
 QString LocalStorageService::storeDirectory()
@@ -113,17 +163,85 @@ QFuture<void> LocalStorageService::init()
         path = storeDirectory();
         dbLogger().debug(QStringLiteral("Using ObjectBox DB path: ") + path);
         dbLogger().debug(QStringLiteral("Checking if DB directory exists..."));
-        openOrRecover(path);
-        updateInitialServerLocation();
-        dbLogger().info(QStringLiteral("LocalStorageService initialized in ") + QString::number(timer.elapsed())
-                        + QStringLiteral("ms"));
-    } catch (const std::exception& e) {
+        const QFileInfo dataFile(path + QStringLiteral("/data.mdb"));
+        const bool emptyDataFile = dataFile.exists() && dataFile.size() == 0;
+        const QString marker = markerPath(path);
+        // Another process's marker, with the store open there, is that process's business.
+        bool lastStartDied = false;
+        if (!storeInUseElsewhere(path)) {
+            const qint64 owner = QFileInfo::exists(marker) ? markerOwner(marker) : -1;
+            lastStartDied = owner >= 0 && owner != ::getpid() && QFileInfo(path).isDir();
+            if (!writeMarker(marker))
+                dbLogger().warning(QStringLiteral("Could not write ") + marker);
+            m_marker = marker;
+        }
+        if (lastStartDied)
+            salvageAfterFailedStart(path);
+        else
+            openOrRecover(path);
+        // LMDB starts a new store in an empty file as in a missing one; the user had data.
+        if (emptyDataFile && m_openProblem.isEmpty()) {
+            dbLogger().warning(QStringLiteral("The ObjectBox data file was empty; started with new data"));
+            m_openProblem = i18n(QStringLiteral("storage_empty_message"));
+        }
+    } catch (const StoreError& e) {
         // Whatever is on disk stays as it is; the holders work from memory until the next start.
         dbLogger().error(QStringLiteral("Error opening ObjectBox store"), describe(e));
         m_store.reset();
-        reportUnavailable(path, describe(e));
+        markStoreRead();
+        reportUnavailable(path, describe(e), e.fault());
+        return QtFuture::makeReadyFuture();
+    } catch (const std::exception& e) {
+        dbLogger().error(QStringLiteral("Error opening ObjectBox store"), describe(e));
+        m_store.reset();
+        markStoreRead();
+        reportUnavailable(path, describe(e), StoreOpenFault::other);
+        return QtFuture::makeReadyFuture();
     }
+    // The store is open from here on: a failure to seed it (a full disk) leaves it open for
+    // reading, and is reported as what it is.
+    try {
+        updateInitialServerLocation();
+    } catch (const std::exception& e) {
+        dbLogger().error(QStringLiteral("Could not store the initial server location"), describe(e));
+        const auto* storeError = dynamic_cast<const StoreError*>(&e);
+        if (storeError && storeError->fault() == StoreOpenFault::diskFull && m_openProblem.isEmpty())
+            m_openProblem = i18n(QStringLiteral("storage_disk_full_message")) + QStringLiteral("\n") + path
+                            + QStringLiteral("\n\n") + describe(e);
+    }
+    dbLogger().info(QStringLiteral("LocalStorageService initialized in ") + QString::number(timer.elapsed())
+                    + QStringLiteral("ms"));
     return QtFuture::makeReadyFuture();
+}
+
+void LocalStorageService::markStoreRead()
+{
+    if (m_marker.isEmpty())
+        return;
+    QFile::remove(m_marker);
+    m_marker.clear();
+}
+
+void LocalStorageService::salvageAfterFailedStart(const QString& path)
+{
+    dbLogger().error(QStringLiteral("The last start ended while reading the ObjectBox store; salvaging its rows"));
+    const QString kept = moveAside(path);
+    dbLogger().warning(QStringLiteral("ObjectBox store moved to ") + kept);
+    std::vector<uint32_t> entities;
+    for (const EntityDef& e : getObjectBoxModel().entities)
+        entities.push_back(e.id.id);
+    const QString program = m_salvageProgram.isEmpty() ? QCoreApplication::applicationFilePath() : m_salvageProgram;
+    const StoreSalvage::Result salvaged = StoreSalvage::readTables(program, kept, entities);
+    openCleanStore(path);
+    std::size_t restored = 0;
+    try {
+        restored = StoreSalvage::restore(*m_store, salvaged.rows);
+    } catch (const std::exception& e) {
+        dbLogger().error(QStringLiteral("Could not store the salvaged rows"), describe(e));
+    }
+    dbLogger().warning(QStringLiteral("Salvaged ") + QString::number(restored) + QStringLiteral(" rows; unreadable tables: ")
+                       + salvaged.lostTables.join(QStringLiteral(", ")));
+    m_openProblem = i18n(QStringLiteral("storage_salvaged_message")) + QStringLiteral("\n") + kept;
 }
 
 void LocalStorageService::openOrRecover(const QString& path)
@@ -132,34 +250,56 @@ void LocalStorageService::openOrRecover(const QString& path)
         openCleanStore(path);
         return;
     } catch (const StoreError& e) {
-        const QString message = describe(e);
-        switch (e.fault()) {
-        case StoreOpenFault::other:
+        if (keepsFilesInPlace(e.fault()))
             throw;
-        case StoreOpenFault::incompatible:
-            // Not ours, or written with a schema this program cannot read: nothing to keep.
-            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
-            dbLogger().warning(QStringLiteral("ObjectBox schema mismatch detected – wiping old DB…"), message);
-            removeStoreDirectory(path);
-            break;
-        case StoreOpenFault::damaged: {
-            dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
-            const QString kept = moveAside(path);
-            dbLogger().warning(QStringLiteral("Damaged ObjectBox store moved to ") + kept, message);
-            m_openProblem = i18n(QStringLiteral("storage_moved_aside_message")) + QStringLiteral("\n") + kept
+        // What cannot be read is never deleted: it may be the user's data (a store written by a
+        // newer version of the program, or ours with a damaged page). It is moved aside.
+        const QString message = describe(e);
+        dbLogger().error(QStringLiteral("Error opening ObjectBox store"), message, currentStackTrace());
+        if (e.fault() == StoreOpenFault::incompatible)
+            dbLogger().warning(QStringLiteral("ObjectBox schema mismatch detected – moving old DB aside…"), message);
+        const DataFileCheck check = checkDataFile(path);
+        const QString kept = moveAside(path);
+        dbLogger().warning(QStringLiteral("Damaged ObjectBox store moved to ") + kept, message);
+        if (check.repairableMeta >= 0 && recoverFromIntactMeta(kept, path, check)) {
+            m_openProblem = i18n(QStringLiteral("storage_recovered_message")) + QStringLiteral("\n") + kept
                             + QStringLiteral("\n\n") + message;
-            break;
+            return;
         }
-        }
+        m_openProblem = i18n(QStringLiteral("storage_moved_aside_message")) + QStringLiteral("\n") + kept
+                        + QStringLiteral("\n\n") + message;
     }
     // Once per start: a second failure is not retried.
     openCleanStore(path);
 }
 
-void LocalStorageService::reportUnavailable(const QString& path, const QString& error)
+bool LocalStorageService::recoverFromIntactMeta(const QString& kept, const QString& path, const DataFileCheck& check)
 {
-    m_openProblem = i18n(QStringLiteral("storage_unavailable_message")) + QStringLiteral("\n") + path
-                    + QStringLiteral("\n\n") + error;
+    // The kept files stay as they were found; the repair is made on a copy.
+    const QString copy = path + QStringLiteral("/data.mdb");
+    if (!QDir().mkpath(path) || !QFile::copy(kept + QStringLiteral("/data.mdb"), copy) || !repairMetaPage(path, check)) {
+        QFile::remove(copy);
+        dbLogger().error(QStringLiteral("Could not repair the copy of the damaged store"));
+        return false;
+    }
+    try {
+        openCleanStore(path);
+        dbLogger().warning(QStringLiteral("ObjectBox store recovered from its intact meta page ")
+                           + QString::number(1 - check.repairableMeta));
+        return true;
+    } catch (const std::exception& e) {
+        dbLogger().error(QStringLiteral("The repaired copy of the store did not open"), describe(e));
+        m_store.reset();
+        QFile::remove(copy);
+        QFile::remove(path + QStringLiteral("/lock.mdb"));
+        return false;
+    }
+}
+
+void LocalStorageService::reportUnavailable(const QString& path, const QString& error, StoreOpenFault fault)
+{
+    // Without a path (the data directory itself could not be made) the error names it.
+    m_openProblem = unavailableText(fault) + QStringLiteral("\n") + (path.isEmpty() ? error : path + QStringLiteral("\n\n") + error);
 }
 
 void LocalStorageService::openCleanStore(const QString& path)
@@ -176,6 +316,7 @@ void LocalStorageService::openCleanStore(const QString& path)
 
 void LocalStorageService::close()
 {
+    markStoreRead();
     if (!m_store)
         return;
     m_store->close();
@@ -197,10 +338,15 @@ std::optional<AppSetting> LocalStorageService::getAppSetting()
     std::vector<AppSetting> rows = Box<AppSetting>(m_store).getAllReadable(txn, unreadable);
     for (int64_t id : unreadable)
         dbLogger().error(QStringLiteral("Skipping unreadable settings row ") + QString::number(id));
-    // Only one row is ever written; should there be more, the newest holds the latest choices.
+    // The user is told once that the settings were lost, when no readable record is left.
+    if (!unreadable.empty() && rows.empty() && !m_settingsLossTold) {
+        m_settingsLossTold = true;
+        if (m_openProblem.isEmpty())
+            m_openProblem = i18n(QStringLiteral("storage_settings_reset_message"));
+    }
     if (rows.empty())
         return std::nullopt;
-    return rows.back();
+    return rows.front();
 }
 
 void LocalStorageService::updateAppSetting(AppSetting& setting)
@@ -208,12 +354,9 @@ void LocalStorageService::updateAppSetting(AppSetting& setting)
     store();
     Box<AppSetting> settings(m_store);
     m_store->write([&](Store::Transaction& txn) {
-        // A damaged row would otherwise stay beside the one written now for good.
-        std::vector<int64_t> unreadable;
-        settings.getAllReadable(txn, unreadable);
-        for (int64_t id : unreadable)
-            if (id != setting.id)
-                settings.remove(txn, id);
+        // A damaged row would otherwise stay beside the one written now for good; it is kept
+        // in the table of set-aside rows.
+        logSetAside(settings.setAsideUnreadable(txn), "settings");
         settings.put(txn, setting);
     });
 }
@@ -223,7 +366,7 @@ QList<AppData> LocalStorageService::getAllApps()
     store();
     // Lists of apps are read whole and drawn a few rows at a time: the icons, most of each
     // row's bytes, are read when a row is shown.
-    return Box<AppData>(m_store).getAllWith<QList<AppData>>(&EntityBinding<AppData>::readWithoutIcon);
+    return readList<AppData>(m_store, "app", &EntityBinding<AppData>::readWithoutIcon);
 }
 
 std::optional<QByteArray> LocalStorageService::getAppIcon(int64_t appId)
@@ -241,26 +384,36 @@ QList<AppData> LocalStorageService::getEnabledApps()
 }
 
 template <class T>
-QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, const QList<T>& records)
+QFuture<void> LocalStorageService::replaceAllInBackground(QThreadPool& queue, const QList<T>& records, const char* what)
 {
-    const uint64_t storeId = store().id();
+    if (!m_store)
+        return notOpen();
+    const uint64_t storeId = m_store->id();
     // Each entity's saves run one after another on its own queue, whatever became of the one
     // before, so the rows stored in the end are those of the last save. A save is one
     // transaction: the old rows or the new ones, never neither.
-    return runStep(&queue, [storeId, rows = std::vector<T>(records.begin(), records.end())]() mutable {
-        Box<T>(Store::attach(storeId)).replaceAll(rows);
+    return runStep(&queue, [storeId, what, rows = std::vector<T>(records.begin(), records.end())]() mutable {
+        std::shared_ptr<Store> store = Store::attach(storeId);
+        Box<T> box(store);
+        store->write([&](Store::Transaction& txn) {
+            logSetAside(box.setAsideUnreadable(txn), what);
+            box.replaceAll(txn, rows);
+        });
     });
 }
 
 QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 {
-    const uint64_t storeId = store().id();
+    if (!m_store)
+        return notOpen();
+    const uint64_t storeId = m_store->id();
     // As replaceAllInBackground, but the icons that the caller never loaded are carried over
     // from the rows being replaced, in the same transaction.
     return runStep(&m_appsQueue, [storeId, rows = std::vector<AppData>(apps.begin(), apps.end())]() mutable {
         std::shared_ptr<Store> store = Store::attach(storeId);
         Box<AppData> box(store);
         store->write([&](Store::Transaction& txn) {
+            logSetAside(box.setAsideUnreadable(txn), "app");
             if (std::none_of(rows.begin(), rows.end(), [](const AppData& app) { return app.id != 0; })) {
                 box.replaceAll(txn, rows);
                 return;
@@ -292,12 +445,12 @@ QFuture<void> LocalStorageService::saveApps(const QList<AppData>& apps)
 QList<Website> LocalStorageService::getEnabledWebsites()
 {
     store();
-    return Box<Website>(m_store).getAll<QList<Website>>();
+    return readList<Website>(m_store, "website");
 }
 
 QFuture<void> LocalStorageService::saveWebsites(const QList<Website>& websites)
 {
-    return replaceAllInBackground(m_websitesQueue, websites);
+    return replaceAllInBackground(m_websitesQueue, websites, "website");
 }
 
 std::optional<UserResponse> LocalStorageService::getUser()
@@ -331,12 +484,14 @@ void LocalStorageService::saveUser(UserResponseEntity user)
 QList<PrivateServerEntity> LocalStorageService::getPrivateServer()
 {
     store();
-    return Box<PrivateServerEntity>(m_store).getAll<QList<PrivateServerEntity>>();
+    return readList<PrivateServerEntity>(m_store, "private server");
 }
 
 QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& server)
 {
-    const uint64_t storeId = store().id();
+    if (!m_store)
+        return notOpen();
+    const uint64_t storeId = m_store->id();
     // Returns at once; the future tells a caller who wants to know whether the row was written.
     return runStep(&m_workers,
                    [storeId, server = server]() mutable { Box<PrivateServerEntity>(Store::attach(storeId)).put(server); });
@@ -344,9 +499,15 @@ QFuture<void> LocalStorageService::savePrivateServer(const PrivateServerEntity& 
 
 QFuture<void> LocalStorageService::deletePrivateServer(const QString& name)
 {
-    const uint64_t storeId = store().id();
-    const std::optional<PrivateServerEntity> found =
-        Box<PrivateServerEntity>(m_store).findFirst(PrivateServerEntity_::serverName.equals(name));
+    if (!m_store)
+        return notOpen();
+    const uint64_t storeId = m_store->id();
+    std::optional<PrivateServerEntity> found;
+    try {
+        found = Box<PrivateServerEntity>(m_store).findFirst(PrivateServerEntity_::serverName.equals(name));
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+    }
     if (!found) {
         const QString message = QStringLiteral("Private server with name ") + name + QStringLiteral(" does not exist");
         return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrivateServerNotFound(message.toStdString())));

@@ -20,6 +20,8 @@
 #include <utility>
 
 class Store;
+struct DataFileCheck;
+enum class StoreOpenFault;
 
 // Raised by deletePrivateServer when no server has the given name.
 class PrivateServerNotFound : public std::runtime_error {
@@ -40,13 +42,20 @@ public:
     explicit LocalStorageService(StoreOpener opener = {}, QObject* parent = nullptr);
     ~LocalStorageService() override;
 
-    // Opens the store under the application directory. Files that are not a store of ours, or
-    // of an incompatible schema, are wiped and a new store is opened; a damaged store is moved
-    // aside (kept) and a new one opened; on any other failure the files are kept and the
-    // program runs without a store until the next start. The returned future is finished and
-    // never holds a failure: what went wrong is left in openProblem(). Does nothing while the
-    // store is open.
+    // Opens the store under the application directory. Files that cannot be read (not a store
+    // of ours, an incompatible schema, damage) are never deleted: they are moved aside and a new
+    // store is opened, recovered from an intact meta page where one is left. When the last
+    // start died while reading the store, the store is moved aside and the rows that child
+    // processes can read are put into a new one. On any other failure (no room, no rights,
+    // another process using it) the files are kept and the program runs without a store until
+    // the next start. The returned future is finished and never holds a failure: what went
+    // wrong is left in openProblem(). Does nothing while the store is open.
     QFuture<void> init();
+    // The start has read what it reads at start-up without dying: the next start need not
+    // take the store for damaged. Called by start-up; close() calls it too.
+    void markStoreRead();
+    // The program run as the salvage child (default: this program).
+    void setSalvageProgram(const QString& program) { m_salvageProgram = program; }
     // What the user should be told about the last init: empty when the store opened as
     // expected; otherwise a text naming the folder and the error.
     QString openProblem() const { return m_openProblem; }
@@ -56,14 +65,17 @@ public:
     // Closes the store; a second call does nothing.
     void close();
 
-    // The settings record: the newest settings row that reads back (a damaged row is skipped
-    // and logged), none when there is none.
+    // The settings record: the first (lowest id) settings row that reads back, none when there
+    // is none. A damaged row is skipped and logged; when no readable row is left the user is
+    // told (openProblem) that the settings were reset.
     std::optional<AppSetting> getAppSetting();
     // Puts the record; a new record (id 0) gets its row id set. Settings rows that no longer
-    // read back are removed in the same transaction.
+    // read back are set aside (kept, out of the table) in the same transaction.
     void updateAppSetting(AppSetting& setting);
 
-    // The stored apps without their icon bytes (iconInStore marks those that have one).
+    // The stored apps without their icon bytes (iconInStore marks those that have one). Lists
+    // hold every row that reads back; damaged rows are logged, and set aside by the next save.
+    // Asynchronous operations called while the store is not open fail through their future.
     QList<AppData> getAllApps();
     QList<AppData> getEnabledApps();
     // The icon stored with the app of row `appId`; none when the row has none or is gone.
@@ -100,13 +112,18 @@ public:
 private:
     void openCleanStore(const QString& path);
     void openOrRecover(const QString& path);
-    void reportUnavailable(const QString& path, const QString& error);
+    bool recoverFromIntactMeta(const QString& kept, const QString& path, const DataFileCheck& check);
+    void salvageAfterFailedStart(const QString& path);
+    void reportUnavailable(const QString& path, const QString& error, StoreOpenFault fault);
     Store& store() const;
     template <class T>
-    QFuture<void> replaceAllInBackground(QThreadPool& queue, const QList<T>& records);
+    QFuture<void> replaceAllInBackground(QThreadPool& queue, const QList<T>& records, const char* what);
 
     StoreOpener m_opener;
     QString m_openProblem;
+    QString m_marker;         // set while this start has not yet read the store through
+    QString m_salvageProgram;
+    bool m_settingsLossTold = false;
     std::shared_ptr<Store> m_store;
     QThreadPool m_workers;
     QThreadPool m_appsQueue;     // one worker: saves of apps run in order
