@@ -132,9 +132,10 @@ void PrivateServerSetupModel::react()
     if (!m_notifier)
         return;
     const PrivateServerStatus s = m_notifier->state();
-    // Any answer of the provider ends its sign-in: the window has done its part.
-    if (s.status == kAccounts || s.status == kOnlyCompartment || s.status == kValidationError
-        || s.status == QLatin1String("EventTypeOAuthError"))
+    // The sign-in is done once the provider lists what the account may use (or refuses the
+    // sign-in): the window has done its part. An account that cannot create servers yet
+    // keeps it, for the provider's billing page it leads to.
+    if (s.status == kAccounts || s.status == kOnlyCompartment || s.status == QLatin1String("EventTypeOAuthError"))
         closeSignInWindow();
     if (!m_router || m_router->topRouteName() != kRouteName)
         return;
