@@ -275,6 +275,11 @@ PrivateServerDetailsModel::PrivateServerDetailsModel(PrivateServerNotifier* noti
 {
     connect(notifier, &PrivateServerNotifier::stateChanged, this, &PrivateServerDetailsModel::react);
     connect(notifier, &PrivateServerNotifier::provisioningStarted, this, &PrivateServerDetailsModel::openProgress);
+    // A deployment that ends before it was seen to start leaves Start usable again.
+    connect(notifier, &PrivateServerNotifier::deploymentFailed, this, [this] {
+        if (std::exchange(m_awaitingStart, false))
+            emit changed();
+    });
     // A deployment under way (the core runs one at a time) or a name taken meanwhile
     // changes whether Start may be pressed.
     connect(notifier, &PrivateServerNotifier::jobsChanged, this, &PrivateServerDetailsModel::changed);
