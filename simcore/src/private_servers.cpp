@@ -227,7 +227,7 @@ std::string locationLabel(const Place& place)
 
 // Remembers the server here (replacing one with the same tag) and reports it finished.
 void finish(const std::string& tag, const std::string& ip, const std::string& port, const std::string& token,
-            bool joined)
+            bool joined, const std::string& region = "")
 {
     Core& core = Core::instance();
     const Place& place = placeOf(ip);
@@ -245,7 +245,8 @@ void finish(const std::string& tag, const std::string& ip, const std::string& po
     });
     core.log("info", "private-server", (joined ? "joined " : "added ") + tag);
     const Json server{{"tag", tag},           {"external_ip", ip},       {"port", port},
-                      {"access_token", token}, {"location", locationLabel(place)}, {"protocol", place.type}};
+                      {"access_token", token}, {"location", region.empty() ? locationLabel(place) : region},
+                      {"protocol", place.type}};
     core.postLater(kLane, kProvisioningDelay, Port::privateServer,
                    Json{{"status", "EventTypeProvisioningCompleted"}, {"data", server.dump()}, {"error", nullptr}}.dump());
 }
@@ -253,7 +254,7 @@ void finish(const std::string& tag, const std::string& ip, const std::string& po
 } // namespace
 
 std::string addServerManagerInstance(const std::string& ip, const std::string& port, const std::string& token,
-                                     const std::string& name)
+                                     const std::string& name, const std::string& region)
 {
     if (const std::string problem = addressProblem(ip, port); !problem.empty())
         return errorText(problem);
@@ -264,7 +265,7 @@ std::string addServerManagerInstance(const std::string& ip, const std::string& p
         return errorText("A server name is required");
     if (!serverKey(ip, port, true))
         return errorText("The server at " + ip + ":" + port + " cannot be reached");
-    finish(tag, ip, port, token, false);
+    finish(tag, ip, port, token, false, region);
     return "ok";
 }
 

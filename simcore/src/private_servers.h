@@ -9,8 +9,10 @@ namespace sim::private_servers {
 
 // Registers a server set up by hand. `ip` must be an IPv4 address, `port` a number from 1
 // to 65535 and `token` not empty; anything else is refused with a readable error.
+// `region`, when given, is the provider's label of the region the server was created in; a
+// server set up by hand reports where its address stands.
 std::string addServerManagerInstance(const std::string& ip, const std::string& port, const std::string& token,
-                                     const std::string& name);
+                                     const std::string& name, const std::string& region = "");
 // Signs an invitation for `alias` to a server this installation added with that token.
 std::string inviteToServerManagerInstance(const std::string& ip, const std::string& port,
                                           const std::string& accessToken, const std::string& alias);

@@ -396,7 +396,7 @@ std::string startDeployment(const std::string& location, const std::string& name
         unsigned char octet = 0;
         RAND_bytes(&octet, 1);
         const std::string ip = "203.0.113." + std::to_string(1 + octet % 254);
-        const std::string answer = private_servers::addServerManagerInstance(ip, "8443", randomHex(24), name);
+        const std::string answer = private_servers::addServerManagerInstance(ip, "8443", randomHex(24), name, location);
         if (answer != "ok")
             Core::instance().post(Port::privateServer,
                                   Json{{"status", "EventTypeProvisioningError"}, {"data", nullptr}, {"error", answer}}.dump());

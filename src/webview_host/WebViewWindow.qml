@@ -9,12 +9,15 @@ Window {
     property url url
     // Shown until the page has a title of its own.
     property string initialTitle
+    // The host of the page shown, always in the title: the user can check where they type.
+    property string pageHost
     // Every address the view moves to, so that a flow can watch for its redirect.
     signal navigated(url address)
     width: 1024
     height: 768
     visible: true
-    title: view.title.length > 0 ? view.title : window.initialTitle
+    title: (window.pageHost.length > 0 ? window.pageHost + " \u2014 " : "")
+           + (view.title.length > 0 && view.title !== window.pageHost ? view.title : window.initialTitle)
 
     WebEngineView {
         id: view

@@ -18,6 +18,9 @@ public:
 public slots:
     void onNavigated(const QUrl& url)
     {
+        // The title names the host the page came from, so the user sees where they type.
+        if (QObject* window = parent())
+            window->setProperty("pageHost", url.host());
         if (m_host)
             m_host->send({Message::Kind::navigated, m_id, url, {}});
     }
@@ -54,7 +57,9 @@ void WebViewHost::readInput()
     int malformed = 0;
     for (const QByteArray& line : m_reader.feed(QByteArrayView(buffer, n))) {
         const std::optional<Message> message = WebViewProtocol::decode(line);
-        if (message && (message->kind == Message::Kind::open || message->kind == Message::Kind::close))
+        if (message
+            && (message->kind == Message::Kind::open || message->kind == Message::Kind::close
+                || message->kind == Message::Kind::raise))
             handle(*message);
         else
             ++malformed;
@@ -70,8 +75,15 @@ void WebViewHost::handle(const Message& message)
         openWindow(message.id, message.url, message.text);
         return;
     }
-    if (QQuickWindow* window = m_windows.value(message.id))
-        window->close();
+    QQuickWindow* window = m_windows.value(message.id);
+    if (!window)
+        return;
+    if (message.kind == Message::Kind::raise) {
+        window->raise();
+        window->requestActivate();
+        return;
+    }
+    window->close();
 }
 
 void WebViewHost::openWindow(quint32 id, const QUrl& url, const QString& title)
@@ -82,7 +94,7 @@ void WebViewHost::openWindow(quint32 id, const QUrl& url, const QString& title)
     }
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/HalvixWebView/WebViewWindow.qml")));
     QObject* created = component.createWithInitialProperties(
-        {{QStringLiteral("url"), url}, {QStringLiteral("initialTitle"), title}});
+        {{QStringLiteral("url"), url}, {QStringLiteral("initialTitle"), title}, {QStringLiteral("pageHost"), url.host()}});
     auto* window = qobject_cast<QQuickWindow*>(created);
     if (!window) {
         delete created;

@@ -33,6 +33,12 @@ public:
         finish();
     }
 
+    void raise() override
+    {
+        if (!m_done && m_service)
+            m_service->send({Message::Kind::raise, m_id, {}, {}});
+    }
+
     void reportNavigation(const QUrl& url)
     {
         if (!m_done)
@@ -134,7 +140,8 @@ void HostWebViewWindowService::readHost()
     int malformed = m_reader.dropped() - droppedBefore;
     for (const QByteArray& line : lines) {
         const std::optional<Message> message = WebViewProtocol::decode(line);
-        if (!message || message->kind == Message::Kind::open || message->kind == Message::Kind::close) {
+        if (!message || message->kind == Message::Kind::open || message->kind == Message::Kind::close
+            || message->kind == Message::Kind::raise) {
             ++malformed;
             continue;
         }
@@ -151,7 +158,8 @@ void HostWebViewWindowService::readHost()
             window->finish(message->text);
             break;
         case Message::Kind::open:
-        case Message::Kind::close: break;
+        case Message::Kind::close:
+        case Message::Kind::raise: break;
         }
     }
     if (malformed > 0)

@@ -14,6 +14,7 @@ QByteArray verbOf(Message::Kind kind)
     case Message::Kind::navigated: return "navigated";
     case Message::Kind::closed: return "closed";
     case Message::Kind::failed: return "failed";
+    case Message::Kind::raise: return "raise";
     }
     return {};
 }
@@ -21,7 +22,7 @@ QByteArray verbOf(Message::Kind kind)
 std::optional<Message::Kind> kindOf(QByteArrayView verb)
 {
     for (auto kind : {Message::Kind::open, Message::Kind::close, Message::Kind::navigated, Message::Kind::closed,
-                      Message::Kind::failed})
+                      Message::Kind::failed, Message::Kind::raise})
         if (verb == verbOf(kind))
             return kind;
     return std::nullopt;
@@ -93,7 +94,8 @@ QByteArray encode(const Message& message)
     case Message::Kind::navigated: line += ' ' + message.url.toEncoded(QUrl::FullyEncoded); break;
     case Message::Kind::failed: line += ' ' + encodeText(message.text); break;
     case Message::Kind::close:
-    case Message::Kind::closed: break;
+    case Message::Kind::closed:
+    case Message::Kind::raise: break;
     }
     return line + '\n';
 }
@@ -106,7 +108,7 @@ std::optional<Message> decode(QByteArrayView line)
     const auto kind = kindOf(fields.value(0));
     if (!kind)
         return std::nullopt;
-    static constexpr int kFields[] = {4, 2, 3, 2, 3}; // in the order of Message::Kind
+    static constexpr int kFields[] = {4, 2, 3, 2, 3, 2}; // in the order of Message::Kind
     if (fields.size() != kFields[int(*kind)])
         return std::nullopt;
     const auto id = idOf(fields.at(1));
@@ -130,7 +132,8 @@ std::optional<Message> decode(QByteArrayView line)
     }
     case Message::Kind::failed: message.text = decodeText(fields.at(2)); break;
     case Message::Kind::close:
-    case Message::Kind::closed: break;
+    case Message::Kind::closed:
+    case Message::Kind::raise: break;
     }
     return message;
 }

@@ -10,7 +10,7 @@
 // What the program and its web-view process say to each other over the process's standard
 // input and output: one message per line, fields separated by single spaces.
 //
-//   program -> web-view process   "open <id> <url> <title>"   "close <id>"
+//   program -> web-view process   "open <id> <url> <title>"   "close <id>"   "raise <id>"
 //   web-view process -> program   "navigated <id> <url>"      "closed <id>"   "failed <id> <reason>"
 //
 // <id> is a decimal window number from 1 to 2^31-1, <url> a fully encoded link, <title> and
@@ -25,7 +25,7 @@ inline constexpr qsizetype kMaxLine = 64 * 1024;
 inline constexpr qsizetype kMaxText = 1024;
 
 struct Message {
-    enum class Kind { open, close, navigated, closed, failed };
+    enum class Kind { open, close, navigated, closed, failed, raise };
     Kind kind = Kind::closed;
     quint32 id = 0;
     QUrl url;     // open, navigated

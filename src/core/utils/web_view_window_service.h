@@ -11,6 +11,8 @@ class WebViewWindow : public QObject {
 public:
     using QObject::QObject;
     virtual void close() = 0;
+    // Brings the window to the front (a flow shows one window, not one per press).
+    virtual void raise() {}
 
 signals:
     // The window moved to this address (a redirect included).

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Halvix
 
 // A labelled drop-down. `items` are {value, text} entries (or plain values shown as text);
-// choosing one calls `whenChanged` with its value. The shown value follows `value` only.
+// choosing one calls `whenChanged` with its value. The shown value follows `value` only: with
+// no value the box shows `hintText`, never an entry that was not chosen.
 Column {
     id: root
 
@@ -12,6 +13,7 @@ Column {
     property var whenChanged: null
     property string label
     property string iconPath
+    property string hintText
 
     readonly property var entries: items.map(function(entry) {
         return (entry !== null && typeof entry === "object" && "value" in entry)
@@ -81,9 +83,10 @@ Column {
 
                 contentItem: AppText {
                     leftPadding: combo.leftPadding
-                    text: combo.currentIndex >= 0 ? combo.displayText : ""
+                    // Not the combo's own index: it moves to the first entry when the list fills.
+                    text: root.valueIndex >= 0 ? root.entries[root.valueIndex].text : root.hintText
                     font: combo.font
-                    color: Theme.colors.textPrimary
+                    color: root.valueIndex >= 0 ? Theme.colors.textPrimary : Theme.colors.textSecondary
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter

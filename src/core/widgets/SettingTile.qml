@@ -78,9 +78,14 @@ T.AbstractButton {
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
+                // A label may be a name the user chose (a server's nickname): it never runs
+                // past the tile.
+                width: Math.min(implicitWidth, column.width - 32)
                 text: root.label
                 font: Theme.text.labelLarge
                 color: Theme.colors.textSecondary
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
             }
         }
         Row {

@@ -101,6 +101,9 @@ BaseScreen {
                         label: qsTrId("server_nickname")
                         hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
+                        // A name from a link may already be used: say so before the press.
+                        autovalidateMode: "always"
+                        validator: (value) => join.nameProblem(value)
                     }
                     AppText {
                         width: parent.width

@@ -16,7 +16,11 @@ BaseScreen {
         const name = nameField.text
         AppDialog.customDialog(Qt.resolvedUrl("ServerReadyDialogContent.qml"), [
             { text: qsTrId("close"), onPressed: (id) => { AppRouter.closeEntry(id); screen.closeToRoot() } },
-            { text: qsTrId("connect_now"), onPressed: (id) => AppRouter.closeEntry(id) }
+            { text: qsTrId("connect_now"), onPressed: (id) => {
+                AppRouter.closeEntry(id)
+                setup.connectNow()
+                screen.closeToRoot()
+            } }
         ], { message: I18n.fill(qsTrId("private_server_ready_message"), [name]) })
     }
 
@@ -76,7 +80,7 @@ BaseScreen {
                         label: qsTrId("server_nickname")
                         hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
-                        validator: (value) => value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : ""
+                        validator: (value) => value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : setup.nameProblem(value)
                     }
                     AppText {
                         width: parent.width
@@ -101,6 +105,7 @@ BaseScreen {
                         label: qsTrId("access_key")
                         hintText: qsTrId("access_key")
                         prefixIcon: "assets/images/key.svg"
+                        validator: (value) => setup.keyProblem(value)
                     }
                     PrimaryButton {
                         objectName: "manualSetup.verify"

@@ -10,6 +10,41 @@ BaseScreen {
 
     property string serverName
 
+    // A back request (Escape, the app bar's button) while the server is being made asks
+    // first: leaving would not stop the deployment, and the user would not see it end.
+    function handleBack(): bool {
+        if (!deploy.running)
+            return false
+        AppDialog.customDialog(Qt.resolvedUrl("DeployResultDialogContent.qml"), [
+            { text: qsTrId("keep_waiting"), onPressed: (id) => AppRouter.closeEntry(id) },
+            { text: qsTrId("cancel_server_deployment"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.cancelDeployment() } }
+        ], {
+            imagePath: "assets/images/warning.svg",
+            heading: qsTrId("cancel_deployment_question"),
+            message: qsTrId("cancel_deployment_question_message")
+        })
+        return true
+    }
+
+    appBar: Component {
+        CustomAppBar {
+            id: bar
+            // Made by the screen's app-bar loader, a child of the screen.
+            readonly property PrivateServerDeploy page: parent && parent.parent ? parent.parent as PrivateServerDeploy : null
+            titleText: page ? page.title : ""
+            leading: Component {
+                // The kit's back button pops at once; this one asks the page first.
+                AppIconButton {
+                    objectName: "privateServerDeploy.back"
+                    iconPath: "assets/images/arrow_back.svg"
+                    mirrorInRightToLeft: true
+                    accessibleName: qsTr("Back")
+                    whenPressed: () => { if (bar.page && !bar.page.handleBack()) AppRouter.pop() }
+                }
+            }
+        }
+    }
+
     function showSuccessDialog() {
         AppDialog.customDialog(Qt.resolvedUrl("DeployResultDialogContent.qml"), [
             { text: qsTrId("close"), onPressed: (id) => { AppRouter.closeEntry(id); deploy.closeToRoot() } },
@@ -34,6 +69,7 @@ BaseScreen {
 
     PrivateServerDeployModel {
         id: deploy
+        serverName: screen.serverName
         onDeploymentSucceeded: screen.showSuccessDialog()
         onDeploymentFailed: screen.showErrorDialog()
         onSaveFailed: (message) => AppDialog.errorDialog(qsTrId("error"), message)

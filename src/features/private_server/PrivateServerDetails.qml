@@ -60,6 +60,7 @@ BaseScreen {
                         objectName: "psd.accountDropdown"
                         width: parent.width
                         label: qsTrId("account")
+                        hintText: qsTrId("choose_your_account")
                         iconPath: "assets/images/account_setting.svg"
                         items: details.accounts
                         value: details.selectedAccount
@@ -79,7 +80,8 @@ BaseScreen {
                     AppDropdown {
                         objectName: "psd.projectDropdown"
                         width: parent.width
-                        label: qsTrId("billing_account")
+                        label: qsTrId("project")
+                        hintText: qsTrId("choose_your_project")
                         iconPath: "assets/images/credit_card.svg"
                         items: details.projects
                         value: details.selectedProject
@@ -162,7 +164,7 @@ BaseScreen {
                         hintText: qsTrId("server_name")
                         prefixIcon: "assets/images/server.svg"
                         autovalidateMode: "always"
-                        validator: (value) => value.length > 0 && value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : ""
+                        validator: (value) => value.length > 0 && value.trim().length === 0 ? qsTrId("server_name_cannot_be_empty") : details.nameProblem(value)
                         whenChanged: (value) => details.serverName = value
                     }
                     AppText {

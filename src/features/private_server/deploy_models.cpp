@@ -116,18 +116,46 @@ PrivateServerSetupModel::PrivateServerSetupModel(PrivateServerNotifier* notifier
     });
 }
 
+PrivateServerSetupModel::~PrivateServerSetupModel() { closeSignInWindow(); }
+
+void PrivateServerSetupModel::closeSignInWindow()
+{
+    if (WebViewWindow* window = m_signInWindow.data()) {
+        m_signInWindow.clear();
+        window->close();
+    }
+}
+
 void PrivateServerSetupModel::react()
 {
     m_reacted = true;
-    if (!m_notifier || !m_router || m_router->topRouteName() != kRouteName)
+    if (!m_notifier)
         return;
     const PrivateServerStatus s = m_notifier->state();
+    // The sign-in is done once the provider lists what the account may use (or refuses the
+    // sign-in): the window has done its part. An account that cannot create servers yet
+    // keeps it, for the provider's billing page it leads to.
+    if (s.status == kAccounts || s.status == kOnlyCompartment || s.status == QLatin1String("EventTypeOAuthError"))
+        closeSignInWindow();
+    if (!m_router || m_router->topRouteName() != kRouteName)
+        return;
     if (s.status == QLatin1String("openBrowser")) {
         // An address from the core opens only when it is a web address.
         const QString address = s.data.value_or(QString());
-        if (const auto url = UrlUtils::webLink(address); url && webViewWindows().open(*url))
+        const auto url = UrlUtils::webLink(address);
+        if (!url) {
+            appLogger().error(QStringLiteral("Failed to open webview"), QStringLiteral("not a web address"));
             return;
-        appLogger().error(QStringLiteral("Failed to open webview"), QStringLiteral("not a web address"));
+        }
+        closeSignInWindow();
+        // The service tells the user when it cannot open the window.
+        if (WebViewWindow* window = webViewWindows().open(*url)) {
+            m_signInWindow = window;
+            connect(window, &WebViewWindow::closed, this, [this, window] {
+                if (m_signInWindow == window)
+                    m_signInWindow.clear();
+            });
+        }
         return;
     }
     if (s.status == QLatin1String("EventTypeOAuthError")) {
@@ -155,6 +183,10 @@ void PrivateServerSetupModel::continueWith(const QString& provider)
 {
     if (!m_notifier)
         return;
+    if (m_signInWindow) {
+        m_signInWindow->raise();
+        return;
+    }
     auto call = provider == enumName(CloudProvider::googleCloud) ? m_notifier->googleCloud() : m_notifier->digitalOcean();
     call.then(this, [](const Result<void>& result) {
         if (!result)
@@ -242,6 +274,15 @@ PrivateServerDetailsModel::PrivateServerDetailsModel(PrivateServerNotifier* noti
     : QObject(parent), m_notifier(notifier), m_router(router)
 {
     connect(notifier, &PrivateServerNotifier::stateChanged, this, &PrivateServerDetailsModel::react);
+    connect(notifier, &PrivateServerNotifier::provisioningStarted, this, &PrivateServerDetailsModel::openProgress);
+    // A deployment that ends before it was seen to start leaves Start usable again.
+    connect(notifier, &PrivateServerNotifier::deploymentFailed, this, [this] {
+        if (std::exchange(m_awaitingStart, false))
+            emit changed();
+    });
+    // A deployment under way (the core runs one at a time) or a name taken meanwhile
+    // changes whether Start may be pressed.
+    connect(notifier, &PrivateServerNotifier::jobsChanged, this, &PrivateServerDetailsModel::changed);
     // First reaction once built, unless a change came in meanwhile and was reacted to.
     afterFrame(this, [this] {
         if (!m_reacted)
@@ -275,7 +316,9 @@ void PrivateServerDetailsModel::setServerName(const QString& name)
 
 bool PrivateServerDetailsModel::startEnabled() const
 {
-    const bool named = !m_serverName.trimmed().isEmpty();
+    const bool named = !m_serverName.trimmed().isEmpty() && nameProblem(m_serverName).isEmpty();
+    if (m_awaitingStart || (m_notifier && m_notifier->deploymentRunning()))
+        return false;
     if (m_preFilled)
         return m_location.has_value() && named;
     return m_project.has_value() && m_location && !m_location->isEmpty() && named;
@@ -342,14 +385,37 @@ void PrivateServerDetailsModel::startDeployment()
     const QString location = selectedLocation();
     const QString name = m_serverName.trimmed();
     appLogger().info(QStringLiteral("Starting deployment for location: ") + location + QStringLiteral(" with name: ") + name);
+    m_awaitingStart = true;
+    emit changed();
     DialogExtensions::showLoadingDialog();
-    m_notifier->startDeployment(location, name).then(this, [location](const Result<void>& result) {
+    m_notifier->startDeployment(location, name).then(this, [this, location](const Result<void>& result) {
         DialogExtensions::hideLoadingDialog();
         if (!result) {
+            m_awaitingStart = false;
+            emit changed();
             SnackBarExtensions::showSnackBar(result.error().localizedErrorMessage);
             return;
         }
         appLogger().info(QStringLiteral("Private server deployment started for location: ") + location);
+    });
+}
+
+QString PrivateServerDetailsModel::nameProblem(const QString& name) const
+{
+    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+}
+
+void PrivateServerDetailsModel::openProgress()
+{
+    if (!m_awaitingStart)
+        return;
+    m_awaitingStart = false;
+    const QString name = m_serverName;
+    afterFrame(this, [this, name] {
+        appLogger().info(QStringLiteral("Private server deployment started successfully."));
+        // The name as typed: the dialog at the end shows it so.
+        push(m_router, routes::PrivateServerDeploy(name));
+        emit changed();
     });
 }
 
@@ -370,15 +436,6 @@ void PrivateServerDetailsModel::react()
             m_locations = DeployText::splitTrimmed(data);
             emit changed();
         }
-    } else if (s.status == QLatin1String("EventTypeProvisioningStarted")) {
-        if (m_progressOpened)
-            return;
-        m_progressOpened = true;
-        afterFrame(this, [this] {
-            appLogger().info(QStringLiteral("Private server deployment started successfully."));
-            // The name as typed: the dialog at the end shows it so.
-            push(m_router, routes::PrivateServerDeploy(m_serverName));
-        });
     } else if (s.status == QLatin1String("EventTypeNoProjects")) {
         const QString message = s.error && !s.error->isEmpty() ? *s.error : i18n(QStringLiteral("no_projects_found_desc"));
         afterFrame(this, [this, message] {
@@ -399,40 +456,36 @@ PrivateServerDeployModel::PrivateServerDeployModel(QObject* parent)
 PrivateServerDeployModel::PrivateServerDeployModel(PrivateServerNotifier* notifier, AppRouter* router, QObject* parent)
     : QObject(parent), m_notifier(notifier), m_router(router)
 {
-    connect(notifier, &PrivateServerNotifier::stateChanged, this, &PrivateServerDeployModel::react);
+    connect(notifier, &PrivateServerNotifier::jobsChanged, this, &PrivateServerDeployModel::runningChanged);
     // The holder stores the finished server whether or not this page is open; the page only
-    // tells the user.
-    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString&, bool joined) {
-        if (!joined)
-            afterFrame(this, [this] { emit deploymentSucceeded(); });
+    // tells the user, and only about its own server.
+    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString& name, bool joined) {
+        if (joined || !isMine(name))
+            return;
+        m_notifier->claimAnnouncement();
+        afterFrame(this, [this] { emit deploymentSucceeded(); });
     });
-    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this, [this](const QString& message, bool joined) {
-        if (!joined)
-            emit saveFailed(message);
-    });
-    // First reaction once built, unless a change came in meanwhile and was reacted to.
-    afterFrame(this, [this] {
-        if (!m_reacted)
-            react();
-    });
-}
-
-void PrivateServerDeployModel::react()
-{
-    m_reacted = true;
-    if (!m_notifier)
-        return;
-    const PrivateServerStatus s = m_notifier->state();
-    if (s.status == QLatin1String("EventTypeProvisioningError")) {
-        const QString reason = s.error.value_or(QString());
+    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this,
+            [this](const QString& name, const QString& message, bool joined) {
+                if (joined || !isMine(name))
+                    return;
+                m_notifier->claimAnnouncement();
+                emit saveFailed(message);
+            });
+    connect(notifier, &PrivateServerNotifier::deploymentFailed, this, [this](const QString& reason) {
+        if (reason.isEmpty()) {
+            appLogger().info(QStringLiteral("Private server deployment was cancelled."));
+            return;
+        }
+        m_notifier->claimAnnouncement();
         afterFrame(this, [this, reason] {
             appLogger().error(kDeploymentFailed, reason);
             emit deploymentFailed();
         });
-    } else if (s.status == QLatin1String("EventTypeProvisioningCancelled")) {
-        appLogger().info(QStringLiteral("Private server deployment was cancelled."));
-    }
+    });
 }
+
+bool PrivateServerDeployModel::running() const { return m_notifier && m_notifier->isJobRunning(m_serverName); }
 
 void PrivateServerDeployModel::cancelDeployment()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/web_view_window_service.h"
 #include "features/private_server/private_server_notifier.h"
 
 #include <QObject>
@@ -41,16 +42,22 @@ public:
     explicit PrivateServerSetupModel(QObject* parent = nullptr);
     PrivateServerSetupModel(PrivateServerNotifier* notifier, AppRouter* router, QObject* parent);
 
-    // "googleCloud" starts on Google Cloud, anything else on DigitalOcean.
+    ~PrivateServerSetupModel() override;
+
+    // "googleCloud" starts on Google Cloud, anything else on DigitalOcean. While the
+    // provider's sign-in window is open, it is brought to the front instead.
     Q_INVOKABLE void continueWith(const QString& provider);
     Q_INVOKABLE void openManualSetup();
 
 private:
     void react();
+    void closeSignInWindow();
     bool m_reacted = false;
 
     QPointer<PrivateServerNotifier> m_notifier;
     QPointer<AppRouter> m_router;
+    // The provider's sign-in page: one per flow, closed once the sign-in has an answer.
+    QPointer<WebViewWindow> m_signInWindow;
 };
 
 // The billing page: checks the provider account again and follows the answer.
@@ -117,6 +124,8 @@ public:
     Q_INVOKABLE void chooseLocation(const QString& label);
     Q_INVOKABLE void openLocationPicker();
     Q_INVOKABLE void startDeployment();
+    // "" when the nickname may be used; the reason otherwise (taken by another server).
+    Q_INVOKABLE QString nameProblem(const QString& name) const;
 
 signals:
     void changed();
@@ -125,6 +134,7 @@ private:
     void react();
     bool m_reacted = false;
     void sendInput(PrivateServerInput input, const QString& value);
+    void openProgress();
 
     QPointer<PrivateServerNotifier> m_notifier;
     QPointer<AppRouter> m_router;
@@ -136,18 +146,24 @@ private:
     QStringList m_locations;
     std::optional<QString> m_location;
     QString m_serverName;
-    bool m_progressOpened = false;
+    // Set by each press of Start until its deployment starts: every start opens its own
+    // progress page, and a start seen with none pending (an old one) opens nothing.
+    bool m_awaitingStart = false;
 };
 
-// The progress page: cancel, and the outcome of the deployment.
+// The progress page: cancel, and the outcome of the deployment of `serverName`.
 class PrivateServerDeployModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString serverName MEMBER m_serverName NOTIFY runningChanged)
+    // The deployment is still under way: leaving the page asks first.
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
     explicit PrivateServerDeployModel(QObject* parent = nullptr);
     PrivateServerDeployModel(PrivateServerNotifier* notifier, AppRouter* router, QObject* parent);
 
     Q_INVOKABLE void cancelDeployment();
+    bool running() const;
     // The dialogs' buttons.
     Q_INVOKABLE void closeToRoot();
     Q_INVOKABLE void goToServerLocations();
@@ -155,6 +171,7 @@ public:
     Q_INVOKABLE void retry();
 
 signals:
+    void runningChanged();
     // The new server is stored; show the success dialog.
     void deploymentSucceeded();
     // The deployment failed; show the failure dialog.
@@ -163,9 +180,9 @@ signals:
     void saveFailed(const QString& message);
 
 private:
-    void react();
-    bool m_reacted = false;
+    bool isMine(const QString& name) const { return !m_serverName.trimmed().isEmpty() && name == m_serverName.trimmed(); }
 
     QPointer<PrivateServerNotifier> m_notifier;
     QPointer<AppRouter> m_router;
+    QString m_serverName;
 };

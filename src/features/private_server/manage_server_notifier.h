@@ -9,8 +9,8 @@
 #include <QVariantList>
 #include <memory>
 
-// The stored private servers for the management page, and their removal. Removing the last
-// server makes the automatic location the selection again.
+// The stored private servers for the management page, and their removal. Removing the
+// selected server makes Smart Location the selection and moves a tunnel in use there.
 class ManageServerNotifier : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +40,7 @@ signals:
 private:
     ManageServerNotifier();
     QVariantList rows(bool joined) const;
+    void leaveRemovedServer(const QString& name);
 
     std::shared_ptr<PrivateServerServices> m_services;
     QList<PrivateServerEntity> m_servers;

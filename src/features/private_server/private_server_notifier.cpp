@@ -1,9 +1,14 @@
 #include "features/private_server/private_server_notifier.h"
 
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "halvix/failures.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 PrivateServerNotifier::PrivateServerNotifier() : PrivateServerNotifier(PrivateServerServices::fromRegistry()) {}
 
@@ -68,6 +73,11 @@ void PrivateServerNotifier::handleStatus(const PrivateServerStatus& item)
         setState(item);
         return;
     }
+    if (status == QLatin1String("EventTypeProvisioningStarted")) {
+        setState(item);
+        emit provisioningStarted();
+        return;
+    }
     if (status == kCompleted) {
         appLogger().info(QStringLiteral("Provisioning completed"));
         setState(item);
@@ -81,19 +91,62 @@ void PrivateServerNotifier::handleStatus(const PrivateServerStatus& item)
         resetAfter(kShortResetMs);
         return;
     }
-    if (status == QLatin1String("EventTypeProvisioningError") || status == QLatin1String("EventTypeProvisioningCancelled"))
-        m_pending = Pending::none;
     setState(item);
+    if (status == QLatin1String("EventTypeProvisioningError") || status == QLatin1String("EventTypeProvisioningCancelled")) {
+        const bool wasRunning = deploymentRunning();
+        endDeployments();
+        const QString reason = item.error.value_or(QString());
+        if (wasRunning && status == QLatin1String("EventTypeProvisioningError"))
+            announce([&] { emit deploymentFailed(reason); }, i18n(QStringLiteral("server_setup_failed")));
+        else if (wasRunning)
+            emit deploymentFailed(QString());
+    }
+}
+
+template <class F>
+void PrivateServerNotifier::announce(F emitIt, const QString& fallback)
+{
+    m_claimed = false;
+    emitIt();
+    if (!std::exchange(m_claimed, false))
+        SnackBarExtensions::showSnackBar(fallback);
+}
+
+bool PrivateServerNotifier::deploymentRunning() const
+{
+    return std::any_of(m_jobs.cbegin(), m_jobs.cend(), [](JobKind k) { return k == JobKind::deployment; });
+}
+
+bool PrivateServerNotifier::isJobRunning(const QString& serverName) const { return m_jobs.contains(serverName.trimmed()); }
+
+bool PrivateServerNotifier::isNameTaken(const QString& serverName) const
+{
+    const QString name = serverName.trimmed();
+    if (name.isEmpty())
+        return false;
+    if (m_jobs.contains(name))
+        return true;
+    const QList<PrivateServerEntity> servers = m_services->privateServers();
+    return std::any_of(servers.begin(), servers.end(),
+                       [&name](const PrivateServerEntity& s) { return s.serverName.trimmed() == name; });
+}
+
+bool PrivateServerNotifier::hasServerAt(const QString& ip, const QString& port) const
+{
+    const QList<PrivateServerEntity> servers = m_services->privateServers();
+    return std::any_of(servers.begin(), servers.end(),
+                       [&](const PrivateServerEntity& s) { return s.externalIp == ip && s.port == port; });
+}
+
+void PrivateServerNotifier::endDeployments()
+{
+    const qsizetype removed = m_jobs.removeIf([](const auto& job) { return job.value() == JobKind::deployment; });
+    if (removed > 0)
+        emit jobsChanged();
 }
 
 void PrivateServerNotifier::storeCompleted(const PrivateServerStatus& item)
 {
-    const Pending pending = std::exchange(m_pending, Pending::none);
-    if (pending == Pending::none) {
-        // Nothing of ours is under way: a repeated or stray completion is not a new server.
-        appLogger().warning(QStringLiteral("Provisioning completed with no job under way; nothing stored"));
-        return;
-    }
     const auto json = nlohmann::ordered_json::parse(item.data.value_or(QString()).toStdString(), nullptr, false);
     if (!json.is_object()) {
         appLogger().error(QStringLiteral("Provisioning completed without a server description"));
@@ -105,25 +158,41 @@ void PrivateServerNotifier::storeCompleted(const PrivateServerStatus& item)
     } catch (const std::exception&) {
         return; // fromJson has logged why
     }
-    const bool joined = pending == Pending::joined;
+    // The completion names its server: it ends that job and no other one under way.
+    const QString name = server.serverName.trimmed();
+    const auto job = m_jobs.constFind(name);
+    if (job == m_jobs.cend()) {
+        // Nothing of ours is under way for it: a repeated or stray completion is not a new server.
+        appLogger().warning(QStringLiteral("Provisioning completed with no job under way; nothing stored"));
+        return;
+    }
+    const JobKind kind = *job;
+    m_jobs.erase(job);
+    emit jobsChanged();
+    const bool joined = kind == JobKind::join;
+    server.serverName = name;
     if (joined)
         server = server.copyWith(true);
-    m_services->savePrivateServer(server).then(this, [this, name = server.serverName, joined] {
+    m_services->savePrivateServer(server).then(this, [this, name, joined] {
         appLogger().info(QStringLiteral("Private server stored: ") + name);
-        emit serverStored(name, joined);
-    }).onFailed(this, [this, joined](const std::exception& e) {
+        announce([&] { emit serverStored(name, joined); },
+                 Localization::fill(i18n(QStringLiteral("private_server_ready_message")), {name}));
+    }).onFailed(this, [this, name, joined](const std::exception& e) {
         appLogger().error(QStringLiteral("Failed to store private server"), QString::fromUtf8(e.what()));
-        emit serverStoreFailed(localizedDescription(e), joined);
+        const QString message = localizedDescription(e);
+        announce([&] { emit serverStoreFailed(name, message, joined); }, message);
     });
 }
 
-QFuture<Result<void>> PrivateServerNotifier::startJob(Pending kind, QFuture<Result<void>> call)
+QFuture<Result<void>> PrivateServerNotifier::startJob(JobKind kind, const QString& serverName, QFuture<Result<void>> call)
 {
     // Set before the answer: the completion may be posted before the answer is read.
-    m_pending = kind;
-    return call.then(this, [this, kind](const Result<void>& result) {
-        if (!result && m_pending == kind)
-            m_pending = Pending::none;
+    const QString name = serverName.trimmed();
+    m_jobs.insert(name, kind);
+    emit jobsChanged();
+    return call.then(this, [this, kind, name](const Result<void>& result) {
+        if (!result && m_jobs.value(name, kind) == kind && m_jobs.remove(name) > 0)
+            emit jobsChanged();
         return result;
     });
 }
@@ -138,7 +207,7 @@ QFuture<Result<void>> PrivateServerNotifier::setUserInput(PrivateServerInput inp
 
 QFuture<Result<void>> PrivateServerNotifier::startDeployment(const QString& location, const QString& name)
 {
-    return startJob(Pending::owned, m_services->startDeployment(location, name));
+    return startJob(JobKind::deployment, name, m_services->startDeployment(location, name.trimmed()));
 }
 
 QFuture<Result<void>> PrivateServerNotifier::cancelDeployment() { return m_services->cancelDeployment(); }
@@ -147,12 +216,12 @@ QFuture<Result<void>> PrivateServerNotifier::validateSession() { return m_servic
 QFuture<Result<void>> PrivateServerNotifier::addServerManually(const QString& ip, const QString& port,
                                                                const QString& token, const QString& name)
 {
-    return startJob(Pending::owned, m_services->addServerManually(ip, port, token, name));
+    return startJob(JobKind::manual, name, m_services->addServerManually(ip, port, token, name.trimmed()));
 }
 
 QFuture<Result<void>> PrivateServerNotifier::addServerBasedOnURLs(const QString& accessKey, const QString& name)
 {
-    return startJob(Pending::joined, m_services->addServerBasedOnURLs(accessKey, name));
+    return startJob(JobKind::join, name, m_services->addServerBasedOnURLs(accessKey, name.trimmed()));
 }
 
 QFuture<Result<QString>> PrivateServerNotifier::inviteToServerManagerInstance(const QString& ip, const QString& port,

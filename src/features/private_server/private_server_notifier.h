@@ -5,14 +5,17 @@
 #include "features/private_server/private_server_services.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QTimer>
 #include <memory>
 
 // The latest progress item of the core's private-server work, and the private-server calls.
-// A completed server is stored here, once, whichever screens are open; screens only show
-// the outcome. Lives for the rest of the run once made, so it listens to the core's stream
+// Every job (a deployment, a manual setup, a join) is tracked on its own, by the server's
+// nickname, until it ends; a completed server is stored here, once, whichever screens are
+// open, and screens only show the outcome. An outcome no open screen takes up is told in a
+// snack bar. Lives for the rest of the run once made, so it listens to the core's stream
 // exactly once.
 class PrivateServerNotifier : public QObject {
     Q_OBJECT
@@ -22,6 +25,8 @@ class PrivateServerNotifier : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString data READ data NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    // A deployment is under way (the core runs one at a time).
+    Q_PROPERTY(bool deploymentRunning READ deploymentRunning NOTIFY jobsChanged)
 
 public:
     static inline const QString kCompleted = QStringLiteral("EventTypeProvisioningCompleted");
@@ -41,6 +46,20 @@ public:
 
     void resetPrivateServerState();
 
+    enum class JobKind { deployment, manual, join };
+    bool deploymentRunning() const;
+    bool isJobRunning(const QString& serverName) const;
+    // Whether the nickname is taken: by a stored server or by a job under way. Blanks around
+    // it do not count.
+    bool isNameTaken(const QString& serverName) const;
+    // Whether a stored server is reached at this address and port.
+    bool hasServerAt(const QString& ip, const QString& port) const;
+    // Makes the stored server the selection and connects to it.
+    void selectAndConnect(const QString& serverName) { m_services->selectAndConnect(serverName); }
+    // Called by a screen while it handles serverStored, serverStoreFailed or deploymentFailed:
+    // the screen tells the user, so no snack bar is needed.
+    void claimAnnouncement() { m_claimed = true; }
+
     QFuture<Result<void>> digitalOcean();
     QFuture<Result<void>> googleCloud();
     QFuture<Result<void>> setUserInput(PrivateServerInput input, const QString& value);
@@ -55,26 +74,33 @@ public:
 
 signals:
     void stateChanged();
+    void jobsChanged();
+    // Every "EventTypeProvisioningStarted", also when the kept status does not change.
+    void provisioningStarted();
+    // A deployment ended with an error (`reason` from the core) or was cancelled (empty).
+    void deploymentFailed(const QString& reason);
     // A completed server has been written to the store.
     void serverStored(const QString& serverName, bool joined);
     // A completed server could not be written; `message` is for the user.
-    void serverStoreFailed(const QString& message, bool joined);
+    void serverStoreFailed(const QString& serverName, const QString& message, bool joined);
 
 private:
     PrivateServerNotifier();
-
-    // Which kind of server the job under way will finish with.
-    enum class Pending { none, owned, joined };
 
     void handleStatus(const PrivateServerStatus& item);
     void setState(PrivateServerStatus state);
     void resetAfter(int ms);
     void storeCompleted(const PrivateServerStatus& item);
-    QFuture<Result<void>> startJob(Pending kind, QFuture<Result<void>> call);
+    QFuture<Result<void>> startJob(JobKind kind, const QString& serverName, QFuture<Result<void>> call);
+    void endDeployments();
+    // Runs `emitIt`; shows `fallback` in a snack bar when no screen claimed the outcome.
+    template <class F>
+    void announce(F emitIt, const QString& fallback);
 
     std::shared_ptr<PrivateServerServices> m_services;
     PrivateServerStatus m_state = initialState();
     QTimer m_resetTimer;
-    Pending m_pending = Pending::none;
+    QHash<QString, JobKind> m_jobs; // by trimmed nickname
+    bool m_claimed = false;
     QMetaObject::Connection m_subscription;
 };

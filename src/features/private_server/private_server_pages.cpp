@@ -4,12 +4,14 @@
 #include "core/common/common_helpers.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "halvix/failures.h"
 
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 PrivateServerNotifier* sharedNotifier() { return StateContainer::instance().read<PrivateServerNotifier>(); }
@@ -25,21 +27,29 @@ ManuallyServerSetupModel::ManuallyServerSetupModel(QObject* parent)
 ManuallyServerSetupModel::ManuallyServerSetupModel(PrivateServerNotifier* notifier, QObject* parent)
     : QObject(parent), m_notifier(notifier)
 {
-    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString&, bool joined) {
-        if (!joined)
-            emit serverReady();
+    // Only the outcome of this page's own job: a deployment finishing meanwhile is not it.
+    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString& name, bool joined) {
+        if (joined || m_pendingName.isEmpty() || name != m_pendingName)
+            return;
+        m_notifier->claimAnnouncement();
+        m_readyName = std::exchange(m_pendingName, QString());
+        emit serverReady();
     });
-    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this, [this](const QString& message, bool joined) {
-        if (!joined)
-            emit saveFailed(message);
-    });
+    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this,
+            [this](const QString& name, const QString& message, bool joined) {
+                if (joined || m_pendingName.isEmpty() || name != m_pendingName)
+                    return;
+                m_notifier->claimAnnouncement();
+                m_pendingName.clear();
+                emit saveFailed(message);
+            });
 }
 
 QString ManuallyServerSetupModel::instructionsUrl() { return AppUrls::baseUrl() + QStringLiteral("/private-server/manual-setup"); }
 
 std::optional<AccessKeyParts> ManuallyServerSetupModel::parseAccessKey(const QString& accessKey)
 {
-    const QUrl url(accessKey, QUrl::StrictMode);
+    const QUrl url(accessKey.trimmed(), QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     // QUrlQuery leaves a "+" as it is: tokens are base64 and may hold one.
@@ -48,30 +58,70 @@ std::optional<AccessKeyParts> ManuallyServerSetupModel::parseAccessKey(const QSt
     return AccessKeyParts{value("ip"), value("port"), value("token")};
 }
 
+QString ManuallyServerSetupModel::keyProblem(const QString& accessKey)
+{
+    const QString key = accessKey.trimmed();
+    if (key.isEmpty())
+        return {};
+    if (std::any_of(key.begin(), key.end(), [](QChar c) { return c.isSpace(); }))
+        return i18n(QStringLiteral("access_key_has_spaces"));
+    const std::optional<AccessKeyParts> parts = parseAccessKey(key);
+    if (!parts || QUrl(key).scheme().isEmpty())
+        return i18n(QStringLiteral("access_key_not_a_link"));
+    for (const auto& [part, value] : {std::pair{"ip", parts->ip}, {"port", parts->port}, {"token", parts->token}})
+        if (value.isEmpty())
+            return Localization::fill(i18n(QStringLiteral("access_key_missing_part")), {QString::fromLatin1(part)});
+    return {};
+}
+
+QString ManuallyServerSetupModel::nameProblem(const QString& name) const
+{
+    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+}
+
 bool ManuallyServerSetupModel::canVerify(const QString& accessKey, const QString& name) const
 {
-    return !accessKey.isEmpty() && !name.isEmpty();
+    return !accessKey.trimmed().isEmpty() && !name.trimmed().isEmpty() && keyProblem(accessKey).isEmpty()
+           && nameProblem(name).isEmpty();
 }
 
 void ManuallyServerSetupModel::verifyServer(const QString& accessKey, const QString& name)
 {
-    if (accessKey.isEmpty()) {
+    const QString key = accessKey.trimmed();
+    if (key.isEmpty()) {
         appLogger().error(QStringLiteral("Scanner value is empty"));
         return;
     }
-    const std::optional<AccessKeyParts> parts = parseAccessKey(accessKey);
+    // The field shows the reason; the log says that the press was refused.
+    if (const QString problem = keyProblem(key); !problem.isEmpty()) {
+        appLogger().warning(QStringLiteral("Access key refused: ") + problem);
+        return;
+    }
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        appLogger().warning(QStringLiteral("Server nickname refused: already in use"));
+        return;
+    }
+    const std::optional<AccessKeyParts> parts = parseAccessKey(key);
     if (!parts || !m_notifier)
         return;
+    m_pendingName = name.trimmed();
     DialogExtensions::showLoadingDialog();
-    m_notifier->addServerManually(parts->ip, parts->port, parts->token, name).then(this, [](const Result<void>& result) {
+    m_notifier->addServerManually(parts->ip, parts->port, parts->token, name).then(this, [this](const Result<void>& result) {
         DialogExtensions::hideLoadingDialog();
         if (!result) {
+            m_pendingName.clear();
             appLogger().error(QStringLiteral("Failed to add server: ") + result.error().localizedErrorMessage);
             SnackBarExtensions::showSnackBar(result.error().localizedErrorMessage);
             return;
         }
         appLogger().info(QStringLiteral("Server added successfully."));
     });
+}
+
+void ManuallyServerSetupModel::connectNow()
+{
+    if (m_notifier && !m_readyName.isEmpty())
+        m_notifier->selectAndConnect(m_readyName);
 }
 
 // ---- join ----
@@ -81,14 +131,21 @@ JoinPrivateServerModel::JoinPrivateServerModel(QObject* parent) : JoinPrivateSer
 JoinPrivateServerModel::JoinPrivateServerModel(PrivateServerNotifier* notifier, QObject* parent)
     : QObject(parent), m_notifier(notifier)
 {
-    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString&, bool joined) {
-        if (joined)
-            emit serverReady();
+    connect(notifier, &PrivateServerNotifier::serverStored, this, [this](const QString& name, bool joined) {
+        if (!joined || m_pendingName.isEmpty() || name != m_pendingName)
+            return;
+        m_notifier->claimAnnouncement();
+        m_pendingName.clear();
+        emit serverReady();
     });
-    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this, [this](const QString& message, bool joined) {
-        if (joined)
-            emit saveFailed(message);
-    });
+    connect(notifier, &PrivateServerNotifier::serverStoreFailed, this,
+            [this](const QString& name, const QString& message, bool joined) {
+                if (!joined || m_pendingName.isEmpty() || name != m_pendingName)
+                    return;
+                m_notifier->claimAnnouncement();
+                m_pendingName.clear();
+                emit saveFailed(message);
+            });
 }
 
 QString JoinPrivateServerModel::initialName(const QVariantMap& deepLinkData)
@@ -103,7 +160,12 @@ QString JoinPrivateServerModel::initialAccessKey(const QVariantMap& deepLinkData
 
 bool JoinPrivateServerModel::canJoin(const QString& accessKey, const QString& name) const
 {
-    return !accessKey.isEmpty() && !name.isEmpty();
+    return !accessKey.trimmed().isEmpty() && !name.trimmed().isEmpty() && nameProblem(name).isEmpty();
+}
+
+QString JoinPrivateServerModel::nameProblem(const QString& name) const
+{
+    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
 }
 
 QString JoinPrivateServerModel::pastedAccessKey() const { return CommonHelpers::pasteFromClipboard(); }
@@ -112,10 +174,25 @@ void JoinPrivateServerModel::joinServer(const QString& accessKey, const QString&
 {
     if (!m_notifier)
         return;
+    const QString key = accessKey.trimmed();
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        appLogger().warning(QStringLiteral("Server nickname refused: already in use"));
+        emit joinFailed(problem);
+        return;
+    }
+    // The same invitation (or another one to a server already in the list) adds nothing new.
+    if (const std::optional<AccessKeyParts> parts = ManuallyServerSetupModel::parseAccessKey(key);
+        parts && !parts->ip.isEmpty() && m_notifier->hasServerAt(parts->ip, parts->port)) {
+        appLogger().info(QStringLiteral("Join refused: the server is already in the list"));
+        emit joinFailed(i18n(QStringLiteral("private_server_already_added")));
+        return;
+    }
+    m_pendingName = name.trimmed();
     DialogExtensions::showLoadingDialog();
-    m_notifier->addServerBasedOnURLs(accessKey, name).then(this, [this](const Result<void>& result) {
+    m_notifier->addServerBasedOnURLs(key, name).then(this, [this](const Result<void>& result) {
         DialogExtensions::hideLoadingDialog();
         if (!result) {
+            m_pendingName.clear();
             appLogger().error(QStringLiteral("Failed to join private server: ") + failureText(result.error()));
             emit joinFailed(result.error().localizedErrorMessage);
             return;

@@ -29,11 +29,18 @@ public:
 
     static QString instructionsUrl();
     // The query's "ip", "port" and "token" ("" when missing); none when the key is no URI.
+    // Blanks around the key (usual after a paste) do not count.
     static std::optional<AccessKeyParts> parseAccessKey(const QString& accessKey);
+    // What is wrong with the key, for the user; "" when it is usable or still empty.
+    Q_INVOKABLE static QString keyProblem(const QString& accessKey);
+    // "" when the nickname may be used; the reason otherwise (taken by another server).
+    Q_INVOKABLE QString nameProblem(const QString& name) const;
 
     Q_INVOKABLE bool canVerify(const QString& accessKey, const QString& name) const;
     // Hands the key's parts and the name to the core; the end arrives as progress.
     Q_INVOKABLE void verifyServer(const QString& accessKey, const QString& name);
+    // Selects the server this page added and connects to it.
+    Q_INVOKABLE void connectNow();
 
 signals:
     void serverReady();
@@ -41,6 +48,8 @@ signals:
 
 private:
     QPointer<PrivateServerNotifier> m_notifier;
+    QString m_pendingName; // the job this page started
+    QString m_readyName;   // the server it added
 };
 
 // The join page's logic: one per open page.
@@ -55,6 +64,8 @@ public:
     Q_INVOKABLE static QString initialName(const QVariantMap& deepLinkData);
     Q_INVOKABLE static QString initialAccessKey(const QVariantMap& deepLinkData);
     Q_INVOKABLE bool canJoin(const QString& accessKey, const QString& name) const;
+    // "" when the nickname may be used; the reason otherwise (taken by another server).
+    Q_INVOKABLE QString nameProblem(const QString& name) const;
     // The clipboard's text, "" when empty (the field then keeps its text).
     Q_INVOKABLE QString pastedAccessKey() const;
     // Starts joining; only ever from the user's press, behind the trust warning.
@@ -67,6 +78,7 @@ signals:
 
 private:
     QPointer<PrivateServerNotifier> m_notifier;
+    QString m_pendingName; // the job this page started
 };
 
 // The management page's logic: the invitation it made last (kept while the page is open),

@@ -3,9 +3,15 @@
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/models/entity/server_location_entity.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
 #include "core/services/local_storage/local_storage_service.h"
+#include "core/services/logging/logger.h"
 #include "features/vpn/server_location_notifier.h"
+#include "features/vpn/vpn_notifier.h"
 #include "halvix/halvix_service.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +61,36 @@ public:
     void resetSelectedLocation() override
     {
         StateContainer::instance().read<ServerLocationNotifier>()->updateServerLocation(initialServerLocation());
+    }
+    QString selectedPrivateServer() override
+    {
+        const ServerLocationNotifier* selection = StateContainer::instance().read<ServerLocationNotifier>();
+        return selection->type() == ServerLocationType::privateServer ? selection->serverName() : QString();
+    }
+    bool isTunnelInUse() override
+    {
+        const VPNStatus status = StateContainer::instance().read<VpnNotifier>()->status();
+        return status == VPNStatus::connected || status == VPNStatus::connecting;
+    }
+    void reconnectToSmartLocation() override { StateContainer::instance().read<VpnNotifier>()->startVPN(true); }
+    void selectAndConnect(const QString& serverName) override
+    {
+        const QList<PrivateServerEntity> servers = privateServers();
+        const auto found = std::find_if(servers.begin(), servers.end(),
+                                        [&serverName](const PrivateServerEntity& s) { return s.serverName == serverName; });
+        if (found == servers.end())
+            return;
+        StateContainer::instance().read<ServerLocationNotifier>()->updateServerLocation(privateServerLocation(*found));
+        VpnNotifier* vpn = StateContainer::instance().read<VpnNotifier>();
+        vpn->connectToServer(ServerLocationType::privateServer, found->serverName.trimmed())
+            .then(vpn, [](const Result<QString>& result) {
+                if (!result) {
+                    appLogger().error(QStringLiteral("Failed to connect: ") + result.error().localizedErrorMessage);
+                    SnackBarExtensions::showSnackBar(result.error().localizedErrorMessage);
+                    return;
+                }
+                SnackBarExtensions::showSnackBar(i18n(QStringLiteral("connected_to_private_server")));
+            });
     }
 };
 

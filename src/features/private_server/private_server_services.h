@@ -43,6 +43,14 @@ public:
     virtual QFuture<void> deletePrivateServer(const QString& name) = 0;
     // Makes the automatic location the selection again (and stores it).
     virtual void resetSelectedLocation() = 0;
+    // The name of the selected private server, "" when the selection is no private server.
+    virtual QString selectedPrivateServer() = 0;
+    // The tunnel is up or on its way up.
+    virtual bool isTunnelInUse() = 0;
+    // Moves the tunnel to Smart Location.
+    virtual void reconnectToSmartLocation() = 0;
+    // Makes the stored server of this name the selection and connects the tunnel to it.
+    virtual void selectAndConnect(const QString& serverName) = 0;
 
     static std::shared_ptr<PrivateServerServices> fromRegistry();
 };

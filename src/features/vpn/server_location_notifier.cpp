@@ -2,8 +2,11 @@
 
 #include "core/services/logging/logger.h"
 #include "core/models/location_grouping.h"
+#include "core/utils/location_parsing.h"
 #include "features/vpn/vpn_notifier.h"
 #include "halvix/failures.h"
+
+#include <algorithm>
 
 ServerLocationType serverLocationTypeOf(const QString& serverType)
 {
@@ -24,11 +27,33 @@ ServerLocationEntity autoServerLocation(const Server& server)
     return ServerLocationEntity(QString(), enumName(ServerLocationType::autoLocation), options);
 }
 
+ServerLocationEntity privateServerLocation(const PrivateServerEntity& server)
+{
+    ServerLocationEntity::Options options;
+    options.displayName = LocationParsing::locationName(server.serverLocationName);
+    options.city = server.serverLocationName;
+    options.countryCode = server.serverCountryCode;
+    options.protocol = server.protocol;
+    return ServerLocationEntity(server.serverName, enumName(ServerLocationType::privateServer), options);
+}
+
 ServerLocationNotifier::ServerLocationNotifier() : ServerLocationNotifier(LocationServices::fromRegistry()) {}
 
 ServerLocationNotifier::ServerLocationNotifier(std::shared_ptr<LocationServices> services)
     : m_services(std::move(services)), m_location(m_services->savedLocation())
 {
+    // A stored selection of a private server that has been removed since is not shown as
+    // chosen: it could never be connected.
+    if (type() == ServerLocationType::privateServer) {
+        const QList<PrivateServerEntity> servers = m_services->privateServers();
+        const QString name = m_location.serverName.trimmed();
+        if (std::none_of(servers.begin(), servers.end(),
+                         [&name](const PrivateServerEntity& s) { return s.serverName.trimmed() == name; })) {
+            appLogger().warning(QStringLiteral("Stored selection names a removed private server; using Smart Location"));
+            m_location = initialServerLocation();
+            m_services->saveLocation(m_location);
+        }
+    }
 }
 
 ServerLocationType ServerLocationNotifier::type() const { return serverLocationTypeOf(m_location.serverType); }

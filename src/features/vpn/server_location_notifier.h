@@ -2,6 +2,7 @@
 
 #include "core/common/result.h"
 #include "core/common/state_container.h"
+#include "core/models/entity/private_server_entity.h"
 #include "core/models/entity/server_location_entity.h"
 #include "core/models/server.h"
 #include "features/vpn/location_services.h"
@@ -56,3 +57,6 @@ ServerLocationType serverLocationTypeOf(const QString& serverType);
 // The selection made from the core's automatic server: type "auto", the server's city, and
 // the automatic location (country, code, "country - city", tag); every other text empty.
 ServerLocationEntity autoServerLocation(const Server& server);
+
+// The selection of a stored private server, as the server list and "Connect now" make it.
+ServerLocationEntity privateServerLocation(const PrivateServerEntity& server);

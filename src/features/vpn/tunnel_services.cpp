@@ -11,6 +11,7 @@
 #include "halvix/halvix_service.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -34,6 +35,22 @@ public:
             const ServerLocationEntity fallback = initialServerLocation();
             return {fallback.serverType, fallback.serverName};
         }
+    }
+
+    bool isPrivateServerStored(const QString& name) override
+    {
+        try {
+            const QList<PrivateServerEntity> servers = sl().get<LocalStorageService>()->getPrivateServer();
+            return std::any_of(servers.begin(), servers.end(),
+                               [&name](const PrivateServerEntity& s) { return s.serverName.trimmed() == name.trimmed(); });
+        } catch (const std::exception& e) {
+            appLogger().warning(QStringLiteral("Stored private servers unavailable: ") + QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    void forgetSavedLocation() override
+    {
+        StateContainer::instance().read<ServerLocationNotifier>()->updateServerLocation(initialServerLocation());
     }
 
     void recordSuccessfulConnection() override { StateContainer::instance().read<AppSettingNotifier>()->setSuccessfulConnection(); }

@@ -26,6 +26,10 @@ public:
         QString serverName;
     };
     virtual SavedLocation savedLocation() = 0;
+    // Whether a private server of this name is still stored: a removed one is never connected.
+    virtual bool isPrivateServerStored(const QString& name) = 0;
+    // Makes Smart Location the selection again, in state and storage.
+    virtual void forgetSavedLocation() = 0;
 
     // Marks in the stored settings that a tunnel was connected at least once.
     virtual void recordSuccessfulConnection() = 0;

@@ -24,8 +24,14 @@ QFuture<Result<QString>> VpnNotifier::startVPN(bool force)
     const TunnelServices::SavedLocation saved = m_services->savedLocation();
     if (!force) {
         const std::optional<ServerLocationType> type = serverLocationTypeFromName(saved.serverType);
-        if (type == ServerLocationType::privateServer || type == ServerLocationType::halvixLocation)
+        if (type == ServerLocationType::privateServer && !m_services->isPrivateServerStored(saved.serverName)) {
+            // The selection outlived its server (removed meanwhile): the tunnel goes to Smart
+            // Location and the selection says so, never to the removed server.
+            appLogger().warning(QStringLiteral("Selected private server is no longer stored; using Smart Location"));
+            m_services->forgetSavedLocation();
+        } else if (type == ServerLocationType::privateServer || type == ServerLocationType::halvixLocation) {
             return connectToServer(*type, saved.serverName);
+        }
     }
     appLogger().debug(QStringLiteral("Starting VPN with auto server location"));
     return m_services->startVPN();
@@ -33,6 +39,11 @@ QFuture<Result<QString>> VpnNotifier::startVPN(bool force)
 
 QFuture<Result<QString>> VpnNotifier::connectToServer(ServerLocationType type, const QString& tag)
 {
+    if (type == ServerLocationType::privateServer && !m_services->isPrivateServerStored(tag)) {
+        appLogger().warning(QStringLiteral("Refused to connect to a private server that is no longer stored"));
+        return QtFuture::makeReadyFuture(Result<QString>(
+            fail(QStringLiteral("private_server_not_found"), i18n(QStringLiteral("private_server_removed")))));
+    }
     appLogger().debug(QStringLiteral("Connecting to server: ") + enumText(type) + QStringLiteral(" with tag: ") + tag);
     return m_services->connectToServer(enumName(type), tag);
 }

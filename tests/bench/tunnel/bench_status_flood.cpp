@@ -25,6 +25,8 @@ public:
         return QtFuture::makeReadyFuture(Result<QString>(QString()));
     }
     SavedLocation savedLocation() override { return {QStringLiteral("auto"), {}}; }
+    bool isPrivateServerStored(const QString&) override { return true; }
+    void forgetSavedLocation() override {}
     void recordSuccessfulConnection() override {}
     void refreshAutoLocation() override {}
     void scheduleNotification(int, const QString&, const QString&, std::chrono::seconds) override {}

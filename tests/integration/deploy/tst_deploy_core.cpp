@@ -130,6 +130,7 @@ private slots:
         QCOMPARE(item.status, QString("EventTypeProvisioningCompleted"));
         const auto server = nlohmann::ordered_json::parse(item.data.value_or(QString()).toStdString(), nullptr, false);
         QCOMPARE(server.value("tag", ""), "Home");
+        QCOMPARE(server.value("location", ""), "ams3 - amsterdam-3 [NL]"); // where it was asked for
         QVERIFY(!server.value("access_token", "").empty());
         QVERIFY(awaitOnUiThread(m_bridge->connectToServer("privateServer", "Home")));
         QVERIFY(m_bridge->stopVPN().has_value());

@@ -3,6 +3,7 @@
 #include "core/common/service_locator.h"
 #include "core/router/app_dialog.h"
 #include "core/router/app_router.h"
+#include "core/utils/web_view_window_service.h"
 #include "features/private_server/deploy_models.h"
 #include "features/private_server/private_server_notifier.h"
 #include "support/test_support.h"
@@ -25,8 +26,42 @@ public:
         ++validations;
         return ready(Result<void>{});
     }
+    QFuture<Result<void>> startDeployment(const QString& location, const QString& name) override
+    {
+        starts << location + "|" + name;
+        return ready(Result<void>{});
+    }
+    QFuture<Result<void>> cancelDeployment() override
+    {
+        ++cancels;
+        return ready(Result<void>{});
+    }
     QStringList inputs;
+    QStringList starts;
     int validations = 0;
+    int cancels = 0;
+};
+
+class SignInWindow : public WebViewWindow {
+public:
+    void close() override
+    {
+        ++closes;
+        emit closed();
+    }
+    void raise() override { ++raises; }
+    int closes = 0;
+    int raises = 0;
+};
+
+class SignInWindows : public WebViewWindowService {
+public:
+    WebViewWindow* open(const QUrl&) override
+    {
+        windows.push_back(std::make_unique<SignInWindow>());
+        return windows.back().get();
+    }
+    std::vector<std::unique_ptr<SignInWindow>> windows;
 };
 
 void settle()
@@ -119,6 +154,29 @@ private slots:
         QCOMPARE(m_router->depth(), 3);
     }
 
+    // The provider's sign-in page opens in one window per flow: pressing Continue again brings
+    // it to the front, and the provider's answer closes it.
+    void signInWindowIsOnePerFlowAndClosesOnAnswer()
+    {
+        auto windows = std::make_shared<SignInWindows>();
+        setWebViewWindowService(windows);
+        m_router->push(routes::PrivateServerSetup());
+        PrivateServerSetupModel setup(m_notifier.get(), m_router.get(), nullptr);
+        settle();
+        setup.continueWith("digitalOcean");
+        m_core->post("openBrowser", QStringLiteral("https://127.0.0.1:8080/oauth/authorize?state=1"));
+        settle();
+        QCOMPARE(windows->windows.size(), size_t(1));
+        setup.continueWith("digitalOcean");
+        settle();
+        QCOMPARE(windows->windows.size(), size_t(1));
+        QCOMPARE(windows->windows[0]->raises, 1);
+        m_core->post("EventTypeAccounts", QStringLiteral("Personal"));
+        settle();
+        QCOMPARE(windows->windows[0]->closes, 1);
+        setWebViewWindowService(nullptr);
+    }
+
     void accountChangeClearsProjectAndLocation()
     {
         PrivateServerDetailsModel details(m_notifier.get(), m_router.get(), nullptr);
@@ -175,20 +233,69 @@ private slots:
         QCOMPARE(details.startEnabled(), enabled);
     }
 
-    void provisioningStartedTwiceOpensOneProgressPage()
+    // Each press of Start opens the progress page of its own deployment, also when the core's
+    // start event repeats the kept status; a start event with no press pending opens none,
+    // and Start stays off while a deployment runs.
+    void everyStartShowsItsOwnProgress()
     {
-        m_router->push(routes::PrivateServerDetails({"Personal"}));
+        m_router->push(routes::PrivateServerDetails({}, true));
         PrivateServerDetailsModel details(m_notifier.get(), m_router.get(), nullptr);
+        details.setPreFilled(true);
+        details.chooseLocation("ams3 - amsterdam-3 [NL]");
         details.setServerName("  Home  ");
-        m_core->post("EventTypeProvisioningStarted");
+        m_core->post("EventTypeProvisioningStarted"); // an old job's, no press pending
         settle();
-        m_core->post("EventTypeLocations", QStringLiteral("nyc1 - new-york-1 [US]"));
+        QCOMPARE(count(*m_router, "PrivateServerDeploy"), 0);
+
+        details.startDeployment();
+        settle();
+        QVERIFY(!details.startEnabled());
         m_core->post("EventTypeProvisioningStarted");
         settle();
         QCOMPARE(count(*m_router, "PrivateServerDeploy"), 1);
         const auto* args = std::get_if<PrivateServerDeployArgs>(&m_router->entries().back().route->args());
         QVERIFY(args);
         QCOMPARE(args->serverName, QString("  Home  ")); // as typed, for the dialog at the end
+        QCOMPARE(m_core->starts, QStringList{"ams3 - amsterdam-3 [NL]|Home"});
+
+        // The first one ends; the second Start on the same page gets a page of its own.
+        m_core->post(PrivateServerNotifier::kCompleted,
+                     QStringLiteral(R"({"tag":"Home","external_ip":"203.0.113.9","port":"8443","access_token":"x","location":"ams3 - amsterdam-3 [NL]","protocol":"vless"})"));
+        settle();
+        m_router->pop();
+        QVERIFY(!details.startEnabled()); // "Home" is taken now
+        details.setServerName("Office");
+        QVERIFY(details.startEnabled());
+        details.startDeployment();
+        settle();
+        m_core->post("EventTypeProvisioningStarted");
+        settle();
+        QCOMPARE(count(*m_router, "PrivateServerDeploy"), 1);
+        QCOMPARE(m_router->topRouteName(), QString("PrivateServerDeploy"));
+        args = std::get_if<PrivateServerDeployArgs>(&m_router->entries().back().route->args());
+        QCOMPARE(args->serverName, QString("Office"));
+    }
+
+    // The progress page knows its deployment runs until it ends (Back asks first then), and
+    // cancelling really asks the core to cancel.
+    void progressPageFollowsItsDeployment()
+    {
+        m_router->push(routes::PrivateServerDeploy("Home"));
+        PrivateServerDeployModel deploy(m_notifier.get(), m_router.get(), nullptr);
+        deploy.setProperty("serverName", "Home");
+        QSignalSpy succeeded(&deploy, &PrivateServerDeployModel::deploymentSucceeded);
+        QVERIFY(!deploy.running());
+        m_notifier->startDeployment("ams3 - amsterdam-3 [NL]", "Home");
+        settle();
+        QVERIFY(deploy.running());
+        deploy.cancelDeployment();
+        settle();
+        QCOMPARE(m_core->cancels, 1);
+        m_core->post("EventTypeProvisioningCancelled");
+        settle();
+        QVERIFY(!deploy.running());
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(m_router->depth(), 1);
     }
 
     void retryReturnsToTheProviderChoice_data()
@@ -212,6 +319,8 @@ private slots:
         m_router->push(routes::PrivateServerDeploy("Home"));
         PrivateServerDeployModel deploy(m_notifier.get(), m_router.get(), nullptr);
         QSignalSpy failed(&deploy, &PrivateServerDeployModel::deploymentFailed);
+        m_notifier->startDeployment("blr1 - bangalore-1 [IN]", "Home");
+        settle();
         m_core->post("EventTypeProvisioningError", {}, QStringLiteral("no capacity"));
         settle();
         QCOMPARE(failed.count(), 1);

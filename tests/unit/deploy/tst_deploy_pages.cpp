@@ -59,7 +59,7 @@ private slots:
                                                {"selectedLocation", ""}}
                                 << QStringList{"psl.heading", "psl.location.0", "psl.location.1"};
         QTest::newRow("progress") << "private_server/PrivateServerDeploy.qml" << QVariantMap{{"serverName", "Home"}}
-                                  << QStringList{"privateServerDeploy.cancel"};
+                                  << QStringList{"privateServerDeploy.cancel", "privateServerDeploy.back"};
         QTest::newRow("sign-in") << "auth/SignInEmail.qml" << QVariantMap{}
                                  << QStringList{"oauthLogin.google", "oauthLogin.apple"};
     }
@@ -84,6 +84,28 @@ private slots:
         auto page = load(engine, "private_server/PrivateServerLocation.qml",
                          {{"location", QStringList{"nyc1 - new-york-1 [US]"}}, {"selectedLocation", ""}});
         QCOMPARE(item(page, "psl.heading")->property("text").toString(), QString("Digital Ocean Location Options (1) "));
+    }
+
+    // Back while the server is being made asks first and stays; once it has ended, Back pops.
+    void progressPageGuardsBackWhileItsDeploymentRuns()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        auto* router = sl().get<AppRouter>().get();
+        auto page = load(engine, "private_server/PrivateServerDeploy.qml", {{"serverName", "Home"}});
+        const auto handleBack = [&page] {
+            bool handled = false;
+            QMetaObject::invokeMethod(page.get(), "handleBack", Q_RETURN_ARG(bool, handled));
+            return handled;
+        };
+        QVERIFY(!handleBack());
+        StateContainer::instance().read<PrivateServerNotifier>()->startDeployment("ams3 - amsterdam-3 [NL]", "Home");
+        QCoreApplication::processEvents();
+        const int depth = router->depth();
+        QVERIFY(handleBack());
+        QCOMPARE(router->depth(), depth + 1); // the question, above the page
+        m_fake->post("EventTypeProvisioningCancelled");
+        QVERIFY(!handleBack());
     }
 
     void preFilledDetailsAskOnlyForLocationAndName()

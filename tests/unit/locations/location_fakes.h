@@ -84,6 +84,8 @@ public:
         return m_log->connects.emplace_back().start();
     }
     SavedLocation savedLocation() override { return {QStringLiteral("auto"), QString()}; }
+    bool isPrivateServerStored(const QString&) override { return true; }
+    void forgetSavedLocation() override {}
     void recordSuccessfulConnection() override {}
     void refreshAutoLocation() override {}
     void scheduleNotification(int, const QString&, const QString&, std::chrono::seconds) override {}

@@ -38,6 +38,18 @@ private slots:
         services->stored = catalogueLocation();
         ServerLocationNotifier restored(services);
         QCOMPARE(restored.location(), catalogueLocation());
+
+        // A stored private server selection is kept while the server is stored, and gives way
+        // to Smart Location (in storage too) once the server has been removed.
+        PrivateServerEntity box;
+        box.serverName = QStringLiteral("home-box");
+        services->servers = {box};
+        services->stored = privateLocation();
+        QCOMPARE(ServerLocationNotifier(services).location(), privateLocation());
+        services->servers.clear();
+        ServerLocationNotifier afterRemoval(services);
+        QCOMPARE(afterRemoval.location(), initialServerLocation());
+        QCOMPARE(services->stored, std::optional(initialServerLocation()));
     }
 
     void updateStoresBeforeReturning()
@@ -77,6 +89,9 @@ private slots:
             reportStatus(VPNStatus::connected);
         auto services = std::make_shared<FakeLocationServices>();
         services->stored = selection;
+        PrivateServerEntity box;
+        box.serverName = privateLocation().serverName;
+        services->servers = {box};
         ServerLocationNotifier holder(services);
 
         holder.ifNeededGetAutoServerLocation();

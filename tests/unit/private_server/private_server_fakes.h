@@ -69,7 +69,15 @@ public:
             }
         return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(std::runtime_error("no such server")));
     }
-    void resetSelectedLocation() override { ++resets; }
+    void resetSelectedLocation() override
+    {
+        ++resets;
+        selected.clear();
+    }
+    QString selectedPrivateServer() override { return selected; }
+    bool isTunnelInUse() override { return tunnelInUse; }
+    void reconnectToSmartLocation() override { ++reconnects; }
+    void selectAndConnect(const QString& name) override { calls << "selectAndConnect|" + name; }
 
     std::function<void(const PrivateServerStatus&)> onStatus;
     Result<void> callResult{};
@@ -79,6 +87,9 @@ public:
     QList<PrivateServerEntity> saved;
     QList<PrivateServerEntity> stored;
     int resets = 0;
+    QString selected;
+    bool tunnelInUse = false;
+    int reconnects = 0;
 };
 
 } // namespace

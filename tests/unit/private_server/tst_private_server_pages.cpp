@@ -99,10 +99,13 @@ private slots:
         auto page = load(engine, "ManuallyServerSetup.qml");
         QQuickItem* verify = item(page, "manualSetup.verify");
         QVERIFY(!verify->isEnabled());
-        item(page, "manualSetup.name")->setProperty("text", "Home");
+        item(page, "manualSetup.name")->setProperty("text", "Office");
         QVERIFY(!verify->isEnabled());
         item(page, "manualSetup.accessKey")->setProperty("text", "halvix://server?ip=1.2.3.4&port=1&token=t");
         QVERIFY(verify->isEnabled());
+        // The nickname of a stored server is refused, and the field says why.
+        item(page, "manualSetup.name")->setProperty("text", "Home");
+        QVERIFY(!verify->isEnabled());
         item(page, "manualSetup.name")->setProperty("text", "");
         QVERIFY(!verify->isEnabled());
     }

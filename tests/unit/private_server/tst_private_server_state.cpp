@@ -2,6 +2,9 @@
 #include "core/deeplink/deep_link_handler.h"
 #include "core/common/app_secrets.h"
 #include "core/common/common_helpers.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "features/private_server/manage_server_notifier.h"
 #include "features/private_server/private_server_notifier.h"
@@ -224,18 +227,130 @@ private slots:
         }
     }
 
-    void verifyNeedsBothFields()
+    // Blanks around a pasted key are dropped; any other fault of the key is named at the
+    // field and nothing reaches the core.
+    void accessKeyIsCheckedBeforeVerifying_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("call");
+        const QString call = "addServerManually|203.0.113.7|8443|t0k|Home";
+        QTest::newRow("plain") << "halvix://server?ip=203.0.113.7&port=8443&token=t0k" << "" << call;
+        QTest::newRow("blanks around, as pasted") << "  halvix://server?ip=203.0.113.7&port=8443&token=t0k \n" << ""
+                                                  << call;
+        QTest::newRow("blank inside") << "halvix://server?ip=203.0.113.7 &port=8443&token=t0k"
+                                      << "access_key_has_spaces" << "";
+        QTest::newRow("not a link") << "t0k" << "access_key_not_a_link" << "";
+        QTest::newRow("no port") << "halvix://server?ip=203.0.113.7&token=t0k" << "access_key_missing_part" << "";
+        QTest::newRow("no token") << "halvix://server?ip=203.0.113.7&port=8443" << "access_key_missing_part" << "";
+    }
+
+    void accessKeyIsCheckedBeforeVerifying()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, problem);
+        QFETCH(QString, call);
+        TestEnvironment env;
+        auto fake = std::make_shared<FakePrivateServerServices>();
+        PrivateServerNotifier holder(fake);
+        ManuallyServerSetupModel manual(&holder, nullptr);
+        const QString expected = problem.isEmpty() ? QString() : i18n(problem);
+        if (problem == "access_key_missing_part")
+            QVERIFY(manual.keyProblem(key).startsWith(i18n(problem).section("%s", 0, 0)));
+        else
+            QCOMPARE(manual.keyProblem(key), expected);
+        QCOMPARE(manual.canVerify(key, "Home"), problem.isEmpty());
+        QVERIFY(!manual.canVerify(key, " "));
+        manual.verifyServer(key, "Home");
+        settle();
+        QCOMPARE(fake->calls, call.isEmpty() ? QStringList{} : QStringList{call});
+    }
+
+    // A nickname names one server: manual setup, join and deployment refuse one that is
+    // stored or used by a job under way, blanks around it and all.
+    void takenNicknameIsRefused()
+    {
+        TestEnvironment env;
+        auto fake = std::make_shared<FakePrivateServerServices>();
+        fake->stored << server("Home", false);
+        PrivateServerNotifier holder(fake);
+        ManuallyServerSetupModel manual(&holder, nullptr);
+        JoinPrivateServerModel join(&holder, nullptr);
+        QSignalSpy joinFailed(&join, &JoinPrivateServerModel::joinFailed);
+        const QString key = "halvix://server?ip=198.51.100.2&port=8443&token=t0k";
+
+        QCOMPARE(manual.nameProblem(" Home "), i18n("server_name_already_used"));
+        QCOMPARE(join.nameProblem("Home"), i18n("server_name_already_used"));
+        QVERIFY(manual.nameProblem("home").isEmpty());
+        QVERIFY(!manual.canVerify(key, "Home "));
+        QVERIFY(!join.canJoin(key, "Home"));
+        manual.verifyServer(key, " Home");
+        join.joinServer(key, "Home");
+        settle();
+        QVERIFY(fake->calls.isEmpty());
+        QCOMPARE(joinFailed.count(), 1);
+
+        // A job under way holds its name until it ends.
+        manual.verifyServer(key, "Office");
+        settle();
+        QCOMPARE(manual.nameProblem("Office"), i18n("server_name_already_used"));
+        QVERIFY(holder.isNameTaken("Office"));
+    }
+
+    void joiningTheSameServerTwiceSaysItIsAdded()
+    {
+        TestEnvironment env;
+        auto fake = std::make_shared<FakePrivateServerServices>();
+        fake->stored << server("Shared", true, "198.51.100.2");
+        PrivateServerNotifier holder(fake);
+        JoinPrivateServerModel join(&holder, nullptr);
+        QSignalSpy failed(&join, &JoinPrivateServerModel::joinFailed);
+        join.joinServer("halvix:///private-server?ip=198.51.100.2&port=8443&token=a.b.c", "Shared again");
+        settle();
+        QVERIFY(fake->calls.isEmpty());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), i18n("private_server_already_added"));
+    }
+
+    // Jobs are tracked each on its own: a manual setup started while a deployment runs does
+    // not take the deployment's place, and each completion is stored as its own server. The
+    // one no open page takes up is told in a snack bar.
+    void jobsAtOnceAreAllStoredAndAnnounced()
     {
         TestEnvironment env;
         auto fake = std::make_shared<FakePrivateServerServices>();
         PrivateServerNotifier holder(fake);
         ManuallyServerSetupModel manual(&holder, nullptr);
-        QVERIFY(!manual.canVerify("", "Home"));
-        QVERIFY(manual.canVerify("k", "Home"));
-        QVERIFY(!manual.canVerify("k", ""));
-        manual.verifyServer("halvix://server?ip=1.2.3.4&token=abc", "Home");
+        QSignalSpy manualReady(&manual, &ManuallyServerSetupModel::serverReady);
+        QSignalSpy snacks(&SnackBarService::instance(), &SnackBarService::showSnackBar);
+
+        holder.startDeployment("ams3 - amsterdam-3 [NL]", "Cloud");
+        manual.verifyServer("halvix://server?ip=203.0.113.7&port=8443&token=t0k", "Home");
         settle();
-        QCOMPARE(fake->calls, QStringList{"addServerManually|1.2.3.4||abc|Home"});
+        QVERIFY(holder.deploymentRunning());
+        const auto completion = [](const QString& tag) {
+            return QStringLiteral(R"({"tag":"%1","external_ip":"203.0.113.9","port":"8443","access_token":"x","location":"ams3 - amsterdam-3 [NL]","protocol":"vless"})")
+                .arg(tag);
+        };
+        fake->post(PrivateServerNotifier::kCompleted, completion("Home"));
+        settle();
+        QCOMPARE(manualReady.count(), 1);
+        QCOMPARE(snacks.count(), 0);
+        QVERIFY(holder.deploymentRunning());
+        fake->post(PrivateServerNotifier::kCompleted, completion("Cloud"));
+        settle();
+        QCOMPARE(fake->saved.size(), 2);
+        QCOMPARE(fake->saved.at(0).serverName, QStringLiteral("Home"));
+        QCOMPARE(fake->saved.at(1).serverName, QStringLiteral("Cloud"));
+        QVERIFY(!fake->saved.at(1).isJoined);
+        QCOMPARE(manualReady.count(), 1); // the deployment is not the manual page's server
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.at(0).at(0).toString(), Localization::fill(i18n("private_server_ready_message"), {"Cloud"}));
+        QVERIFY(!holder.deploymentRunning());
+
+        // "Connect now" selects and connects the server the page added.
+        manual.connectNow();
+        QCOMPARE(fake->calls.last(), QStringLiteral("selectAndConnect|Home"));
     }
 
     void joinPrefillsFromTheLink()
@@ -267,32 +382,46 @@ private slots:
         AppSecrets::clear();
     }
 
-    void deletingTheLastServerResetsTheSelection_data()
+    // Removing the server in use moves the selection, and a tunnel that is up or on its way,
+    // to Smart Location; any other removal leaves both alone.
+    void removingTheSelectedServerLeavesIt_data()
     {
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("tunnelInUse");
         QTest::addColumn<QString>("removed");
         QTest::addColumn<int>("resets");
+        QTest::addColumn<int>("reconnects");
         QTest::addColumn<int>("left");
-        QTest::newRow("the only one") << QStringList{"A"} << "A" << 1 << 0;
-        QTest::newRow("one of two") << QStringList{"A", "B"} << "A" << 0 << 1;
-        QTest::newRow("unknown name") << QStringList{"A"} << "Z" << 0 << 1;
-        QTest::newRow("letter case differs") << QStringList{"A"} << "a" << 0 << 1;
+        QTest::newRow("selected, tunnel up") << QStringList{"A", "B"} << "A" << true << "A" << 1 << 1 << 1;
+        QTest::newRow("selected, the last one, tunnel up") << QStringList{"A"} << "A" << true << "A" << 1 << 1 << 0;
+        QTest::newRow("selected, tunnel down") << QStringList{"A"} << "A" << false << "A" << 1 << 0 << 0;
+        QTest::newRow("another one") << QStringList{"A", "B"} << "B" << true << "A" << 0 << 0 << 1;
+        QTest::newRow("the last one, catalogue selected") << QStringList{"A"} << "" << true << "A" << 0 << 0 << 0;
+        QTest::newRow("unknown name") << QStringList{"A"} << "A" << true << "Z" << 0 << 0 << 1;
+        QTest::newRow("letter case differs") << QStringList{"A"} << "A" << true << "a" << 0 << 0 << 1;
     }
 
-    void deletingTheLastServerResetsTheSelection()
+    void removingTheSelectedServerLeavesIt()
     {
         QFETCH(QStringList, names);
+        QFETCH(QString, selected);
+        QFETCH(bool, tunnelInUse);
         QFETCH(QString, removed);
         QFETCH(int, resets);
+        QFETCH(int, reconnects);
         QFETCH(int, left);
         TestEnvironment env;
         auto fake = std::make_shared<FakePrivateServerServices>();
         for (const QString& n : names)
             fake->stored << server(n, false);
+        fake->selected = selected;
+        fake->tunnelInUse = tunnelInUse;
         ManageServerNotifier holder(fake);
         holder.deleteServer(removed);
         settle();
         QCOMPARE(fake->resets, resets);
+        QCOMPARE(fake->reconnects, reconnects);
         QCOMPARE(holder.servers().size(), left);
     }
 

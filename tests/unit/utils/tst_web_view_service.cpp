@@ -53,6 +53,8 @@ private slots:
         QTest::newRow("navigated elsewhere") << QByteArray("navigated 2147483647 about:blank") << true;
         QTest::newRow("closed") << QByteArray("closed 3") << true;
         QTest::newRow("failed") << QByteArray("failed 3 no%20display") << true;
+        QTest::newRow("raise") << QByteArray("raise 3") << true;
+        QTest::newRow("raise with a field") << QByteArray("raise 3 x") << false;
         QTest::newRow("open of a file") << QByteArray("open 1 file:///etc/passwd x") << false;
         QTest::newRow("open without host") << QByteArray("open 1 http:/x x") << false;
         QTest::newRow("open without title field") << QByteArray("open 1 https://example.org/") << false;

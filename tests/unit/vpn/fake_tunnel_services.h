@@ -24,6 +24,7 @@ struct TunnelCalls {
     QList<VPNStatus> recordedAt;  // holder status when the connection was recorded
     QList<VPNStatus> refreshedAt; // holder status when the refresh ran
     TunnelServices::SavedLocation saved{QStringLiteral("auto"), QString()};
+    QStringList removedServers; // private servers no longer stored
     Result<QString> startAnswer = QString();
     Result<QString> stopAnswer = QString();
     Result<QString> connectAnswer = QStringLiteral("ok");
@@ -63,6 +64,12 @@ public:
         return QtFuture::makeReadyFuture(m->connectAnswer);
     }
     SavedLocation savedLocation() override { return m->saved; }
+    bool isPrivateServerStored(const QString& name) override { return !m->removedServers.contains(name); }
+    void forgetSavedLocation() override
+    {
+        m->calls << QStringLiteral("forget");
+        m->saved = {QStringLiteral("auto"), QString()};
+    }
     void recordSuccessfulConnection() override { m->recordedAt << m->holderStatus(); }
     void refreshAutoLocation() override { m->refreshedAt << m->holderStatus(); }
     void scheduleNotification(int id, const QString& title, const QString& body, std::chrono::seconds delay) override

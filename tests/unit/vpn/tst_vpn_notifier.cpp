@@ -176,6 +176,22 @@ private slots:
         QCOMPARE(f.calls->calls, QStringList{expectedCall});
     }
 
+    // A selection that outlived its private server (removed in Manage) never reaches the core
+    // with that server's name: start moves to Smart Location, a direct connect is refused.
+    void removedPrivateServerIsNeverConnected()
+    {
+        TestEnvironment env;
+        TunnelFixture f;
+        f.calls->saved = {QStringLiteral("privateServer"), QStringLiteral("Home box")};
+        f.calls->removedServers << QStringLiteral("Home box");
+        QVERIFY(waitFor(f.vpn->startVPN()).has_value());
+        QCOMPARE(f.calls->calls, (QStringList{"forget", "start"}));
+
+        f.calls->calls.clear();
+        QVERIFY(!waitFor(f.vpn->connectToServer(ServerLocationType::privateServer, QStringLiteral("Home box"))).has_value());
+        QVERIFY(f.calls->calls.isEmpty());
+    }
+
     void failuresComeBackUnchanged()
     {
         TestEnvironment env;

@@ -2,7 +2,7 @@ import QtQuick
 import Halvix
 
 // The private-server options: set up, join and, with a server stored, manage. The sheet
-// stays open under the page it opens.
+// closes when it opens a page, so going back never finds it again.
 Column {
     id: root
 
@@ -12,18 +12,24 @@ Column {
     objectName: "serverSelection.options"
     width: parent ? parent.width : 390
 
+    function open(path: string) {
+        if (root.sheet)
+            root.sheet.close()
+        AppRouter.navigate(path)
+    }
+
     AppTile {
         objectName: "serverSelection.options.setup"
         width: parent.width
         label: qsTrId("setup_private_server")
-        whenPressed: () => AppRouter.navigate("/private-server-setup")
+        whenPressed: () => root.open("/private-server-setup")
     }
     DividerSpace { width: parent.width }
     AppTile {
         objectName: "serverSelection.options.join"
         width: parent.width
         label: qsTrId("join_a_private_server")
-        whenPressed: () => AppRouter.navigate("/join-private-server")
+        whenPressed: () => root.open("/join-private-server")
     }
     DividerSpace { width: parent.width; visible: root.hasPrivateServers }
     AppTile {
@@ -31,6 +37,6 @@ Column {
         width: parent.width
         visible: root.hasPrivateServers
         label: qsTrId("manage_private_servers")
-        whenPressed: () => AppRouter.navigate("/manage-private-server")
+        whenPressed: () => root.open("/manage-private-server")
     }
 }

@@ -213,13 +213,7 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
     DialogExtensions::showLoadingDialog();
     emit loadingChanged(true);
 
-    ServerLocationEntity::Options options;
-    options.displayName = LocationParsing::locationName(server.serverLocationName);
-    options.city = server.serverLocationName;
-    options.countryCode = server.serverCountryCode;
-    options.protocol = server.protocol;
-    m_selection->updateServerLocation(
-        ServerLocationEntity(server.serverName, enumName(ServerLocationType::privateServer), options));
+    m_selection->updateServerLocation(privateServerLocation(server));
 
     // The overlay covers the whole window, so it must go when the core answers even if the
     // screen has been closed meanwhile: the continuation runs in the tunnel holder, which
