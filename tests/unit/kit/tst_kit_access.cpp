@@ -304,6 +304,15 @@ private slots:
         QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
 
+        // A dialog that cannot be dismissed stays, and so does the page under it.
+        const int dialog = AppDialog::errorDialog(router(), "Restart required", "Now");
+        QTRY_VERIFY(shown("appAlertDialog"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(router().entry(dialog));
+        QVERIFY(shown("appAlertDialog"));
+        router().closeEntry(dialog);
+
         // Then the page.
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QCOMPARE(router().depth(), 1);

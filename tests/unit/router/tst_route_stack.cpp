@@ -93,6 +93,34 @@ private slots:
         QVERIFY(shown("appAlertDialog"));
     }
 
+    // A dialog takes the keyboard on its first button, keeps Tab and Shift+Tab among its own
+    // buttons, and gives the focus back to the control that opened it.
+    void dialogHoldsTheKeyboard()
+    {
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QQuickItem* opener = m_view->activeFocusItem();
+        QVERIFY(opener);
+        int kept = 0;
+        const int id = AppDialog::customDialog(router(), {}, {{"first", [&](int) { ++kept; }}, {"second", [&](int entry) {
+                                                                  router().closeEntry(entry);
+                                                              }}});
+        QTRY_VERIFY(shown("dialogAction1"));
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction0"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(kept, 1);
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction1"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction0"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction1"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(!router().entry(id));
+        QTRY_COMPARE(m_view->activeFocusItem(), opener);
+    }
+
     void customDialogButtonsInOrder()
     {
         QList<int> pressed;
