@@ -271,7 +271,7 @@ Item {
         onActivated: root.stepFocus(root.topOverlay(), true)
     }
     Shortcut {
-        sequences: ["Shift+Tab", "Backtab"]
+        sequences: ["Shift+Tab"]
         context: Qt.WindowShortcut
         enabled: root.overlayOrder.length > 0
         onActivated: root.stepFocus(root.topOverlay(), false)

@@ -270,6 +270,34 @@ private slots:
         QVERIFY2(texts.contains("Reset App?"), qPrintable(texts.join('|')));
     }
 
+    // Every input is named by the text a sighted user reads beside it.
+    void inputsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("label") << QByteArray("AppTextField { label: \"Email\" }") << "Email";
+        QTest::newRow("hidden text") << QByteArray("AppTextField { label: \"Enter password\"; obscureText: true }")
+                                     << "Enter password";
+        QTest::newRow("hint") << QByteArray("AppTextField { hintText: \"Search\" }") << "Search";
+        QTest::newRow("written beside it") << QByteArray("AppTextField { accessibleName: \"Website\" }") << "Website";
+        QTest::newRow("code") << QByteArray("AppPinField { accessibleName: \"Enter the code\" }") << "Enter the code";
+    }
+    void inputsAreNamed()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, name);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        if (!input)
+            input = host->findChild<QQuickItem*>("pinInput");
+        QVERIFY(input);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
     void statusTileTellsItsValue()
     {
         showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
