@@ -121,6 +121,23 @@ private slots:
         QTRY_COMPARE(m_view->activeFocusItem(), opener);
     }
 
+    // A field of a dialog that asks for the focus has it once the dialog is shown, and takes
+    // typing at once.
+    void dialogFieldTakesTyping()
+    {
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QQmlComponent content(m_view->engine());
+        content.setData("import QtQuick\nimport Halvix\nAppTextField { objectName: \"aliasField\"; autofocus: true }",
+                        QUrl("qrc:/test/AliasContent.qml"));
+        QVERIFY2(content.isReady(), qPrintable(content.errorString()));
+        AppDialog::customDialog(router(), {QVariant::fromValue(&content), {}}, {{"save", [](int) {}}});
+        QTRY_VERIFY(shown("aliasField"));
+        QTest::keyClick(m_view.get(), 'a');
+        QTest::keyClick(m_view.get(), 'b');
+        QCOMPARE(shown("aliasField")->property("text").toString(), QString("ab"));
+    }
+
     void customDialogButtonsInOrder()
     {
         QList<int> pressed;
