@@ -223,6 +223,12 @@ Column {
             Keys.priority: Keys.AfterItem
             Keys.onReturnPressed: (event) => event.accepted = !!owner && typeof owner.whenSubmitted === "function"
             Keys.onEnterPressed: (event) => event.accepted = !!owner && typeof owner.whenSubmitted === "function"
+            // A field that only opens something on a tap opens it on Space too.
+            Keys.onSpacePressed: (event) => {
+                event.accepted = !!owner && owner.readOnly
+                if (event.accepted)
+                    owner.whenTapped.call(null)
+            }
             cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent ? (parent as TextInput).cursorVisible : false }
             AppText {
                 objectName: "hint"

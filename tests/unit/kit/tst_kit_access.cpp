@@ -298,6 +298,19 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), name);
     }
 
+    // A field that opens a chooser on a tap opens it on Space.
+    void tappableFieldOpensOnSpace()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build("AppTextField { label: \"Issue\"; whenTapped: host.hit }");
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QCOMPARE(host->property("hits").toInt(), 1);
+    }
+
     void statusTileTellsItsValue()
     {
         showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
