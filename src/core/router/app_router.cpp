@@ -201,9 +201,12 @@ bool AppRouter::requestBack()
             QJSValue guard = page.property(QStringLiteral("handleBack"));
             if (guard.isCallable()) {
                 const QJSValue handled = guard.callWithInstance(page);
-                if (handled.isError())
+                // A guard that fails keeps its page: it is never passed by a plain pop.
+                if (handled.isError()) {
                     appLogger().error(QStringLiteral("Navigation error"), handled.toString());
-                else if (handled.toBool())
+                    return false;
+                }
+                if (handled.toBool())
                     return true;
             }
         }

@@ -81,6 +81,18 @@ private slots:
         QVERIFY(!router.entry(sheet));
         QCOMPARE(page->property("asked").toInt(), 1);
 
+        // A guard that fails keeps its page.
+        QQmlComponent broken(&engine);
+        broken.setData("import QtQml\nQtObject { function handleBack(): bool { throw new Error(\"broken\") } }",
+                       QUrl("qrc:/test/BrokenGuard.qml"));
+        std::unique_ptr<QObject> brokenPage(broken.create());
+        QVERIFY(brokenPage);
+        router.push(routes::Logs());
+        router.attachView(router.entries().back().id, brokenPage.get());
+        QVERIFY(!router.requestBack());
+        QCOMPARE(router.depth(), 4);
+        router.pop();
+
         // The page lets it go; a page without a guard is popped; the first page stays.
         page->setProperty("guard", false);
         QVERIFY(router.requestBack());
