@@ -10,13 +10,20 @@ Item {
 
     // Entry id -> the dialog or sheet object shown for it.
     property var overlays: ({})
+    // Entry id -> the item that had the keyboard focus when the dialog or sheet opened; it
+    // gets the focus back when the entry closes.
+    property var openers: ({})
+    // Ids of the shown dialogs and sheets, newest last: the last one holds the keyboard.
+    property var overlayOrder: []
     // Set once the first page has been built (or has failed to build): start-up shows the
     // window only then, so it never appears empty.
     property bool firstPageBuilt: false
 
     Component {
         id: pageHost
-        Item {
+        // A focus scope, so that the page keeps the control it had focused while a page above
+        // it is shown, and gets it back when it is on top again.
+        FocusScope {
             id: host
             property var entry
             readonly property int entryId: entry.id
@@ -26,9 +33,12 @@ Item {
             Loader {
                 id: page
                 anchors.fill: parent
+                focus: true
                 Component.onCompleted: setSource(host.entry.url, host.entry.properties)
+                // Back requests reach the page's own handleBack(), when it has one.
+                onLoaded: AppRouter.attachView(host.entryId, item)
             }
-            Item {
+            FocusScope {
                 id: overlayLayer
                 anchors.fill: parent
             }
@@ -100,19 +110,117 @@ Item {
 
     function closeOverlay(id) {
         const item = overlays[id]
-        if (item)
-            item.destroy()
+        const opener = openers[id]
         delete overlays[id]
+        delete openers[id]
+        overlayOrder = overlayOrder.filter((other) => other !== id)
+        if (item) {
+            // Hidden first, so it is out of the focus chain before the focus moves on.
+            item.visible = false
+            item.destroy()
+        }
+        if (opener && opener.visible && opener.enabled)
+            opener.forceActiveFocus(Qt.PopupFocusReason)
+        else if (stack.currentItem)
+            stack.currentItem.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function contains(outer, item) {
+        for (let i = item; i; i = i.parent)
+            if (i === outer)
+                return true
+        return false
+    }
+
+    // The top dialog or sheet, when one is shown above the current page.
+    function topOverlay() {
+        for (let i = overlayOrder.length - 1; i >= 0; --i) {
+            const item = overlays[overlayOrder[i]]
+            if (item && item.visible)
+                return item
+        }
+        return null
+    }
+
+    // The controls of `overlay` that Tab reaches, in reading order: top to bottom, then along
+    // the line (a dialog's buttons are laid out from the end, so the item order would not do).
+    function focusables(overlay) {
+        // A freshly made dialog may not have placed its buttons yet.
+        polishAll(overlay)
+        const list = []
+        const first = overlay.nextItemInFocusChain(true)
+        let item = first
+        // The chain runs round the whole window; one round is enough.
+        for (let guard = 0; item && guard < 2000; ++guard) {
+            if (contains(overlay, item) && item.activeFocusOnTab && item.visible && item.enabled)
+                list.push(item)
+            item = item.nextItemInFocusChain(true)
+            if (item === first)
+                break
+        }
+        const rtl = Qt.application.layoutDirection === Qt.RightToLeft
+        const placed = list.map((control) => ({ control: control, at: control.mapToItem(null, 0, 0) }))
+        placed.sort((a, b) => Math.abs(a.at.y - b.at.y) > 4 ? a.at.y - b.at.y : (rtl ? b.at.x - a.at.x : a.at.x - b.at.x))
+        return placed.map((p) => p.control)
+    }
+
+    function polishAll(item) {
+        // Rows, columns and flows place their children here.
+        if (typeof item.forceLayout === "function")
+            item.forceLayout()
+        for (let i = 0; i < item.children.length; ++i)
+            polishAll(item.children[i])
+    }
+
+    // Moves the keyboard focus to the next (or previous) control inside `overlay`, wrapping
+    // round, so Tab never reaches the page underneath. Without an overlay: the next control.
+    function stepFocus(overlay, forward, reason) {
+        if (reason === undefined)
+            reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
+        const current = root.Window.activeFocusItem
+        if (!overlay) {
+            const next = current ? current.nextItemInFocusChain(forward) : null
+            if (next)
+                next.forceActiveFocus(reason)
+            return
+        }
+        const list = focusables(overlay)
+        if (list.length === 0)
+            return
+        const at = list.indexOf(current)
+        const next = at < 0 ? (forward ? 0 : list.length - 1) : (at + (forward ? 1 : list.length - 1)) % list.length
+        list[next].forceActiveFocus(reason)
+    }
+
+    // A new dialog or sheet takes the keyboard: a field of it that asked for the focus keeps
+    // it, otherwise its first control gets it.
+    function focusOverlay(overlay, opener) {
+        // Marked as keyboard focus when the keyboard opened it.
+        const reason = opener && opener.visualFocus ? Qt.TabFocusReason : Qt.PopupFocusReason
+        if (!contains(overlay, root.Window.activeFocusItem))
+            stepFocus(overlay, true, reason)
+        if (!contains(overlay, root.Window.activeFocusItem))
+            overlay.forceActiveFocus(Qt.PopupFocusReason)
     }
 
     function add(entry, animated) {
         if (entry.kind === "page") {
             stack.presentation = entry.presentation
-            stack.push(pageHost, { entry: entry }, animated ? T.StackView.PushTransition : T.StackView.Immediate)
+            const host = stack.push(pageHost, { entry: entry }, animated ? T.StackView.PushTransition : T.StackView.Immediate)
+            // The new page takes the keyboard (its autofocus field, if it has one).
+            if (host)
+                host.forceActiveFocus(Qt.OtherFocusReason)
             // The page is built (or has failed to build) by now: pages load synchronously.
             root.firstPageBuilt = true
         } else if (stack.currentItem) {
-            overlays[entry.id] = stack.currentItem.openOverlay(entry)
+            const opener = root.Window.activeFocusItem
+            const overlay = stack.currentItem.openOverlay(entry)
+            overlays[entry.id] = overlay
+            if (overlay) {
+                openers[entry.id] = opener
+                overlayOrder = overlayOrder.concat([entry.id])
+                focusOverlay(overlay, opener)
+            }
         }
     }
 
@@ -136,6 +244,9 @@ Item {
             if (stack.currentItem && stack.currentItem.entryId === entry.id) {
                 stack.presentation = entry.presentation
                 stack.pop(stack.depth > 1 ? T.StackView.PopTransition : T.StackView.Immediate)
+                // The page below gets back the control it had focused.
+                if (stack.currentItem)
+                    stack.currentItem.forceActiveFocus(Qt.OtherFocusReason)
             } else {
                 root.rebuild()
             }
@@ -143,12 +254,27 @@ Item {
         function onStackReset() { root.rebuild() }
     }
 
-    // Escape closes whatever is on top: the top dialog or sheet, else the top page. The first
-    // page stays (the router refuses to pop it). The busy overlay swallows the key while shown.
+    // Escape is the user's way back, the same request the back buttons make: the router
+    // lets a guarding page decide and leaves a dialog that cannot be dismissed alone. The
+    // busy overlay swallows the key while shown.
     Shortcut {
         sequence: "Escape"
         context: Qt.WindowShortcut
-        onActivated: AppRouter.pop()
+        onActivated: AppRouter.requestBack()
+    }
+
+    // While a dialog or sheet is shown, Tab and Shift+Tab go round its own controls.
+    Shortcut {
+        sequences: ["Tab"]
+        context: Qt.WindowShortcut
+        enabled: root.overlayOrder.length > 0
+        onActivated: root.stepFocus(root.topOverlay(), true)
+    }
+    Shortcut {
+        sequences: ["Shift+Tab"]
+        context: Qt.WindowShortcut
+        enabled: root.overlayOrder.length > 0
+        onActivated: root.stepFocus(root.topOverlay(), false)
     }
 
     Component.onCompleted: rebuild()

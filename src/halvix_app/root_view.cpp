@@ -5,7 +5,6 @@
 #include "core/extensions/snack_bar_service.h"
 #include "core/router/app_router.h"
 #include "core/services/local_storage/store_problem_notice.h"
-#include "core/widgets/kit_navigation.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix_app/exit_handler.h"
 
@@ -76,15 +75,8 @@ void start(QQuickWindow* window)
                          [](const QString& message) { SnackBarExtensions::showSnackBar(message); });
         deepLinks->initDeepLinks(window);
     }
-    // The kit's back buttons ask for a pop; the router closes its top page when there is one
-    // below it.
-    static QMetaObject::Connection backButtons;
-    if (!backButtons && sl().isRegistered<AppRouter>())
-        backButtons = QObject::connect(KitNavigation::instance(), &KitNavigation::popRequested, qApp, [] {
-            auto router = sl().get<AppRouter>();
-            if (router->canPop())
-                router->pop();
-        });
+    // The kit's back buttons take the router's one way back, as Escape does.
+    AppRouter::followKitBackButtons();
     // A store that could not be opened at start-up is reported once, above the first page.
     StoreProblemNotice::showAfterFirstFrame(window);
     static QPointer<ExitHandler> exitHandler;

@@ -41,6 +41,7 @@ QQuickItem* PageHost::showTop()
     auto* item = qobject_cast<QQuickItem*>(page.get());
     item->setSize(QSizeF(390, 800));
     item->setParentItem(window->contentItem());
+    router->attachView(router->entries().back().id, item);
     QTest::qWait(50);
     return item;
 }

@@ -3,8 +3,11 @@
 #include "core/common/service_locator.h"
 #include "core/router/app_dialog.h"
 #include "core/services/logging/logger.h"
+#include "core/widgets/kit_navigation.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QPromise>
 #include <QtQml/qqml.h>
 
@@ -64,6 +67,8 @@ AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*)
     try {
         AppRouter* router = sl().get<AppRouter>().get();
         QJSEngine::setObjectOwnership(router, QJSEngine::CppOwnership);
+        // Wherever the router's stack is shown, the kit's back buttons take its way back.
+        followKitBackButtons();
         return router;
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Navigation error"), QString::fromUtf8(e.what()));
@@ -179,6 +184,55 @@ bool AppRouter::pop(const QVariant& result)
         return false;
     removeAt(m_entries.size() - 1, result);
     return true;
+}
+
+bool AppRouter::requestBack()
+{
+    if (m_entries.empty())
+        return false;
+    const StackEntry& top = m_entries.back();
+    if (top.kind != StackEntryKind::page)
+        return dismiss(top.id);
+    const int id = top.id;
+    if (QObject* view = top.view.data()) {
+        QJSEngine* engine = qjsEngine(view);
+        if (engine) {
+            QJSValue page = engine->toScriptValue(view);
+            QJSValue guard = page.property(QStringLiteral("handleBack"));
+            if (guard.isCallable()) {
+                const QJSValue handled = guard.callWithInstance(page);
+                // A guard that fails keeps its page: it is never passed by a plain pop.
+                if (handled.isError()) {
+                    appLogger().error(QStringLiteral("Navigation error"), handled.toString());
+                    return false;
+                }
+                if (handled.toBool())
+                    return true;
+            }
+        }
+    }
+    // The guard may have closed its page itself before declining.
+    if (m_entries.empty() || m_entries.back().id != id)
+        return true;
+    return pop();
+}
+
+void AppRouter::attachView(int id, QObject* view)
+{
+    for (StackEntry& e : m_entries)
+        if (e.id == id)
+            e.view = view;
+}
+
+void AppRouter::followKitBackButtons()
+{
+    static QMetaObject::Connection connection;
+    if (connection)
+        return;
+    connection = QObject::connect(KitNavigation::instance(), &KitNavigation::popRequested, qApp, [] {
+        if (sl().isRegistered<AppRouter>())
+            sl().get<AppRouter>()->requestBack();
+    });
 }
 
 bool AppRouter::closeEntry(int id, const QVariant& result)

@@ -30,6 +30,7 @@ struct StackEntry {
     bool dismissible = false;                               // a tap outside closes it (overlays)
     std::vector<std::function<void(int entryId)>> actions;  // the buttons of a dialog, in order
     QPointer<QObject> owner;                                // owns objects handed to the view
+    QPointer<QObject> view;                                 // the page's root item, once built
     std::shared_ptr<QPromise<QVariant>> done;               // completes when the entry is closed
 
     QVariantMap toVariantMap() const;
@@ -72,6 +73,16 @@ public:
     Q_INVOKABLE bool navigate(const QString& path);
     // Closes the top entry when there is one to close (the first page stays).
     Q_INVOKABLE bool pop(const QVariant& result = {});
+    // The user's way back (Escape, an app bar's back button, any other back gesture): the top
+    // dialog or sheet closes only when it is dismissible, as a tap outside would close it; a
+    // page whose root item declares `function handleBack(): bool` decides itself (true: it
+    // handled the request, nothing is popped); any other page is popped. True when something
+    // was closed or handled.
+    Q_INVOKABLE bool requestBack();
+    // The view tells which item it built for a page entry, so that back requests reach it.
+    Q_INVOKABLE void attachView(int id, QObject* view);
+    // Sends the kit's back buttons (KitNavigation) to the registry's router, once per process.
+    static void followKitBackButtons();
     // Closes exactly this entry; a page only when no other page lies above it (the dialogs
     // above it close first). False when there is no such entry or it cannot close.
     Q_INVOKABLE bool closeEntry(int id, const QVariant& result = {});

@@ -12,6 +12,8 @@ Rectangle {
     property var whenChanged: null
     property var whenCompleted: null
     readonly property int length: 6
+    // What a screen reader calls the field: the prompt shown above it.
+    property string accessibleName: qsTrId("confirm_email_code")
 
     function paste() {
         const code = KitInput.pinCodeFromClipboard()
@@ -33,7 +35,7 @@ Rectangle {
     border.width: 1
     border.color: Theme.colors.borderInput
     Accessible.role: Accessible.EditableText
-    Accessible.name: "Code"
+    Accessible.name: accessibleName
 
     onTextChanged: if (input.text !== text) input.text = text
 
@@ -63,6 +65,9 @@ Rectangle {
                 maximumLength: root.length
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.accessibleName
                 EnterKey.type: Qt.EnterKeyDone
                 property string previous: ""
                 property bool pasting: false

@@ -4,26 +4,33 @@ import Halvix
 
 // A radio control, on when `value` equals `groupValue`. Choosing it calls `whenChanged`
 // with `value`; it never turns itself on.
-// A radio button underneath, so that screen readers meet it as one from the start.
+// A checkable radio button underneath, so that screen readers meet it as one, checked or not,
+// from the start: Qt's controls report their own checked state when a screen reader connects.
+// A click that moved that state is undone at once; only `groupValue` moves it.
 T.RadioButton {
     id: root
 
     property var value
     property var groupValue
     property var whenChanged: null
+    // What a screen reader calls it: the text shown beside it (its value's text by default).
+    property string label: String(value)
     readonly property bool on: groupValue !== undefined && groupValue !== null && value === groupValue
     property real boxSize: 24 * Theme.fontCap
 
     objectName: "appRadioButton"
     enabled: typeof whenChanged === "function"
     hoverEnabled: true
-    checkable: false
+    checkable: true
+    checked: on
     autoExclusive: false
+    onToggled: checked = Qt.binding(() => root.on)
+    text: label
     implicitWidth: boxSize
     implicitHeight: boxSize
     Accessible.role: Accessible.RadioButton
     Accessible.checked: on
-    Accessible.name: String(value)
+    Accessible.name: label
 
     // Keyboard and screen reader reach the same action as a click.
     focusPolicy: Qt.StrongFocus

@@ -44,7 +44,7 @@ Rectangle {
             implicitHeight: 32
             hoverEnabled: true
             Accessible.role: Accessible.Button
-            Accessible.name: qsTr("Back")
+            Accessible.name: qsTrId("back")
             focusPolicy: Qt.StrongFocus
             activeFocusOnTab: true
             Keys.onReturnPressed: back.clicked()
@@ -109,6 +109,12 @@ Rectangle {
                 }
                 Accessible.name: root.hintText
                 onTextChanged: if (root.searching) root.searchTextEdited(text)
+                // Escape in the field clears and closes the search before it means "back".
+                Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape && root.searching
+                Keys.onEscapePressed: {
+                    root.closeSearch()
+                    action.forceActiveFocus(Qt.OtherFocusReason)
+                }
             }
         }
         AppIconButton {
@@ -118,6 +124,7 @@ Rectangle {
             leftPadding: 4
             rightPadding: 4
             iconPath: root.searching ? "assets/images/close.svg" : "assets/images/search.svg"
+            accessibleName: root.searching ? qsTrId("close") : root.hintText
             whenPressed: function() { if (root.searching) root.closeSearch(); else root.openSearch() }
         }
     }

@@ -23,6 +23,8 @@ T.Button {
     implicitHeight: Math.max(32, contentItem.implicitHeight)
     Accessible.role: Accessible.Button
     Accessible.name: label
+    // The keyboard focus outline; a button on a surface of fixed colour gives its own.
+    property color focusRingColor: Theme.scheme.focusRing
 
     // Keyboard and screen reader reach the same action as a click.
     focusPolicy: Qt.StrongFocus
@@ -50,5 +52,5 @@ T.Button {
         color: root.pressed || root.hovered ? Theme.scheme.hover : "transparent"
     }
 
-    FocusRing { shown: root.visualFocus; controlRadius: 8 }
+    FocusRing { shown: root.visualFocus; controlRadius: 8; ringColor: root.focusRingColor }
 }

@@ -26,6 +26,9 @@ Column {
     property bool autocorrect: !obscureText
     property bool enableSuggestions: true
     property string autovalidateMode: "onUserInteraction"
+    // What a screen reader calls the input: the label, else the hint; a field whose name is
+    // written beside it rather than in it gives that text here.
+    property string accessibleName: label.length > 0 ? label : hintText
 
     readonly property string errorText: internal.error
     readonly property bool readOnly: typeof whenTapped === "function"
@@ -203,7 +206,7 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: owner ? owner.hintText : ""
-            Accessible.name: !owner ? "" : owner.label.length > 0 ? owner.label : owner.hintText
+            Accessible.name: owner ? owner.accessibleName : ""
             placeholderTextColor: Theme.scheme.inputHint
             echoMode: owner && owner.obscureText ? TextInput.Password : TextInput.Normal
             maximumLength: owner && owner.maxLength > 0 ? owner.maxLength : 32767
@@ -215,6 +218,17 @@ Column {
             selectByMouse: true
             onTextEdited: if (owner) owner.edited(text)
             onAccepted: if (owner) owner.submitted()
+            // A field with its own submit keeps its Enter: the form around it must not run
+            // the same submit a second time.
+            Keys.priority: Keys.AfterItem
+            Keys.onReturnPressed: (event) => event.accepted = !!owner && typeof owner.whenSubmitted === "function"
+            Keys.onEnterPressed: (event) => event.accepted = !!owner && typeof owner.whenSubmitted === "function"
+            // A field that only opens something on a tap opens it on Space too.
+            Keys.onSpacePressed: (event) => {
+                event.accepted = !!owner && owner.readOnly
+                if (event.accepted)
+                    owner.whenTapped.call(null)
+            }
             cursorDelegate: Rectangle { width: 2; radius: 16; color: Theme.scheme.textCursor; visible: parent ? (parent as TextInput).cursorVisible : false }
             AppText {
                 objectName: "hint"
@@ -249,9 +263,19 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: owner ? owner.hintText : ""
-            Accessible.name: !owner ? "" : owner.label.length > 0 ? owner.label : owner.hintText
+            Accessible.name: owner ? owner.accessibleName : ""
             placeholderTextColor: Theme.scheme.inputHint
             wrapMode: TextEdit.Wrap
+            // Tab moves on to the next control instead of typing a tab; Return still starts
+            // a new line.
+            Keys.onTabPressed: (event) => area.moveFocus(event, true)
+            Keys.onBacktabPressed: (event) => area.moveFocus(event, false)
+            function moveFocus(event, forward) {
+                const next = area.nextItemInFocusChain(forward)
+                if (next && next !== area)
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
+            }
             readOnly: owner ? owner.readOnly : false
             enabled: owner ? owner.enabled : true
             selectByMouse: true

@@ -60,7 +60,7 @@ T.AbstractButton {
     // change, while `whenPressed` often arrives after the tile is made. Pressing a tile without
     // it does nothing.
     Accessible.role: Accessible.Button
-    Accessible.name: "Tile: " + label
+    Accessible.name: label
     Accessible.selected: selected
 
     // Keyboard and screen reader reach the same action as a click.

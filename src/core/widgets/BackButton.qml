@@ -6,8 +6,8 @@ import Halvix
 T.Button {
     id: root
 
-    // The desktop's usual label of a back button; callers with translations may replace it.
-    property string tooltip: qsTr("Back")
+    // What the button says in the tooltip and to a screen reader.
+    property string tooltip: qsTrId("back")
 
     objectName: "backButton"
     hoverEnabled: true

@@ -35,6 +35,7 @@ ListView {
                          ? function() { row.list.whenChanged.call(null, row.modelData) } : null
             trailingPart: AppRadioButton {
                 value: row.modelData
+                label: row.list ? row.list.labelOf(row.modelData) : ""
                 groupValue: row.list ? row.list.selected : null
                 whenChanged: row.list ? row.list.whenChanged : null
             }

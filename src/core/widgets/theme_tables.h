@@ -161,6 +161,7 @@ class ThemeScheme : public ThemeColorTable {
     Q_PROPERTY(QColor censoredDialogSecondaryText READ censoredDialogSecondaryText NOTIFY changed)
     Q_PROPERTY(QColor censoredDialogLink READ censoredDialogLink NOTIFY changed)
     Q_PROPERTY(QColor censoredDialogHover READ censoredDialogHover NOTIFY changed)
+    Q_PROPERTY(QColor censoredDialogFocusRing READ censoredDialogFocusRing NOTIFY changed)
     Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY changed)
     Q_PROPERTY(QColor sheetDragHandle READ sheetDragHandle NOTIFY changed)
     Q_PROPERTY(QColor listTileContent READ listTileContent NOTIFY changed)
@@ -257,6 +258,7 @@ public:
     QColor censoredDialogSecondaryText() const { return color(u"censoredDialogSecondaryText"); }
     QColor censoredDialogLink() const { return color(u"censoredDialogLink"); }
     QColor censoredDialogHover() const { return color(u"censoredDialogHover"); }
+    QColor censoredDialogFocusRing() const { return color(u"censoredDialogFocusRing"); }
     QColor sheetBackground() const { return color(u"sheetBackground"); }
     QColor sheetDragHandle() const { return color(u"sheetDragHandle"); }
     QColor listTileContent() const { return color(u"listTileContent"); }

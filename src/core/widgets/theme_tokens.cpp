@@ -99,6 +99,8 @@ constexpr std::array kScheme{
     ColorPair{"censoredDialogSecondaryText", 0xFF3E464E, 0xFF3E464E},
     ColorPair{"censoredDialogLink", 0xFF005F61, 0xFF005F61},
     ColorPair{"censoredDialogHover", 0xFFF0FDFF, 0xFFF0FDFF},
+    // The light theme's focus outline: the dark theme's would vanish on the light grey.
+    ColorPair{"censoredDialogFocusRing", 0xFF004D57, 0xFF004D57},
     ColorPair{"sheetBackground", 0xFF2D3136, kWhite},
     ColorPair{"sheetDragHandle", 0xFF848484, 0xFFBFBFBF},
     ColorPair{"listTileContent", 0xFFEDEFEF, 0xFF1B1C1D},

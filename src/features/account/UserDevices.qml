@@ -32,6 +32,7 @@ AppCard {
                         visible: shown
                         objectName: shown ? "account.removeDevice." + row.index : ""
                         label: qsTrId("remove")
+                        Accessible.name: qsTrId("remove") + " " + row.modelData.name
                         underline: false
                         whenPressed: () => root.flow.removeDevice(row.modelData.id)
                     }

@@ -12,6 +12,12 @@ BaseScreen {
     property string authFlow: "signUp"
     property string code
 
+    // Every way back (Escape, the app bar's button) ends here: never a plain pop.
+    function handleBack(): bool {
+        flow.confirmEmailBack()
+        return true
+    }
+
     AuthFlowModel {
         id: flow
         email: screen.email
@@ -28,7 +34,7 @@ BaseScreen {
                     objectName: "confirmEmail.back"
                     iconPath: "assets/images/arrow_back.svg"
                     accessibleName: qsTrId("back")
-                    whenPressed: () => flow.confirmEmailBack()
+                    whenPressed: () => AppRouter.requestBack()
                 }
             }
         }

@@ -29,6 +29,7 @@ Column {
                 whenPressed: () => deviceRow.list.picked(deviceRow.modelData.id)
                 trailingPart: AppRadioButton {
                     value: deviceRow.modelData.id
+                    label: deviceRow.modelData.name
                     groupValue: deviceRow.selectedId
                     whenChanged: (v) => deviceRow.list.picked(v)
                 }

@@ -50,7 +50,7 @@ BaseScreen {
                             trailingPart: AppRadioButton {
                                 value: true
                                 groupValue: languageRow.selected
-                                Accessible.name: languageRow.name
+                                label: languageRow.name
                                 whenChanged: () => languages.choose(languageRow.code)
                             }
                             whenPressed: () => languages.choose(languageRow.code)

@@ -10,6 +10,9 @@ BaseScreen {
     padded: false
     backgroundColor: Theme.colors.bgElevated
 
+    // The introduction has no way back: only completing or skipping it closes it.
+    function handleBack(): bool { return true }
+
     OnboardingModel {
         id: intro
         // The primary button moves the carousel through the model.

@@ -54,7 +54,7 @@ Rectangle {
                 value: true
                 groupValue: root.selected
                 whenChanged: () => { if (typeof root.whenTapped === "function") root.whenTapped.call(null) }
-                Accessible.name: root.title
+                label: root.title
             }
             Item { width: 16; height: 1 }
             AppText {

@@ -49,6 +49,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             value: root.label
+            label: RegionLabel.locationName(root.label)
             groupValue: root.selectedLabel
             whenChanged: () => root.choose()
         }

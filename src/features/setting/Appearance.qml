@@ -37,7 +37,7 @@ BaseScreen {
                         trailingPart: AppRadioButton {
                             value: themeRow.modelData.value
                             groupValue: themeRow.stored
-                            Accessible.name: qsTrId(themeRow.modelData.value)
+                            label: qsTrId(themeRow.modelData.value)
                             whenChanged: (mode) => AppSettingNotifier.setThemeMode(mode)
                         }
                         whenPressed: () => AppSettingNotifier.setThemeMode(themeRow.modelData.value)

@@ -31,6 +31,7 @@ Column {
                 Accessible.checked: modeRow.current
                 leadingPart: AppRadioButton {
                     value: modeRow.modelData.smart
+                    label: qsTrId(modeRow.modelData.key)
                     groupValue: modeRow.list ? modeRow.list.smartRouting : null
                     whenChanged: (smart) => modeRow.list.chosen(smart)
                 }

@@ -32,6 +32,7 @@ Column {
             objectName: "websiteDomainInput.field"
             width: parent.width - addButton.width - parent.spacing
             prefixIcon: "assets/images/web.svg"
+            accessibleName: qsTrId("enter_url_or_ip")
             autovalidateMode: "always"
             whenSubmitted: () => input.submit()
         }

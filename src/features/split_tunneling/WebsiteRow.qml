@@ -9,6 +9,7 @@ AppTile {
     property var whenRemoved: null
 
     objectName: "websiteRow." + domain
+    Accessible.name: domain
     minHeight: 45
     contentRightPadding: 0
     labelPart: AppText {

@@ -68,7 +68,8 @@ BaseScreen {
                             WebsiteRow {
                                 width: parent.width
                                 domain: entry.modelData
-                                whenRemoved: () => websites.remove(entry.modelData)
+                                // The row goes with the focus it held; the field takes it over.
+                                whenRemoved: () => { websites.remove(entry.modelData); domainInput.focusField() }
                             }
                         }
                     }

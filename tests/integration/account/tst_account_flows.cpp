@@ -12,6 +12,7 @@
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 #include "features/auth/auth_flow_model.h"
 #include "features/auth/auth_notifier.h"
 #include "features/home/home_notifier.h"
@@ -25,6 +26,8 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QtTest>
 #include <memory>
 
@@ -148,6 +151,31 @@ Result<UserResponse> coreLogin(const QString& email, const QString& password)
 {
     return awaitOnUiThread(halvixService().login(email, password));
 }
+
+// The router's stack shown in a window as the program shows it, for a user at the keyboard.
+// It starts on the support page: the home page would open the introduction on its own.
+struct ShownStack {
+    QQuickView view;
+
+    bool open()
+    {
+        router().resetTo({routes::Support()});
+        installKit(*view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(390, 800);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/RouteStack.qml")));
+        view.show();
+        view.requestActivate();
+        return view.status() == QQuickView::Ready && QTest::qWaitForWindowActive(&view);
+    }
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+    }
+    void key(Qt::Key key) { QTest::keyClick(&view, key); }
+    QQuickItem* find(const QString& name) const { return view.rootObject()->findChild<QQuickItem*>(name); }
+};
 } // namespace
 
 class TestAccountFlows : public QObject {
@@ -209,6 +237,28 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(top(), QStringLiteral("SignInPassword"));
         QVERIFY(!BusyOverlayService::instance().isVisible());
+    }
+
+    // From the keyboard alone: each page takes typing as soon as it is shown, and one Enter
+    // is one step (the password page is opened once, the sign-in is sent once).
+    void signInFromTheKeyboard()
+    {
+        Fixture f;
+        ShownStack stack;
+        QVERIFY(stack.open());
+        router().push(routes::SignInEmail());
+        QTRY_VERIFY(stack.find(QStringLiteral("signInEmail.screen")));
+        stack.type(kDemo);
+        stack.key(Qt::Key_Return);
+        QCOMPARE(stackNames(), (QStringList{"Support", "SignInEmail", "SignInPassword"}));
+        QTRY_VERIFY(stack.find(QStringLiteral("signInPassword.screen")));
+        stack.type(kPassword);
+        stack.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(router().depth(), 1, 10000);
+        QVERIFY(settings().state().userLoggedIn);
+        QCOMPARE(settings().state().email, kDemo);
+        QVERIFY(!BusyOverlayService::instance().isVisible());
+        f.verifyLogsClean();
     }
 
     void wrongPasswordShowsTheErrorDialogAndStays()
@@ -355,16 +405,25 @@ private slots:
     }
 
     // Back on the code page removes the account only when this sign-up made it.
+    // Escape and the app bar's back button take the same way as the page's own handling.
     void backOnTheCodePage_data()
     {
         QTest::addColumn<bool>("signUp");
-        QTest::newRow("sign-up") << true;
-        QTest::newRow("password reset") << false;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("sign-up, model") << true << "model";
+        QTest::newRow("sign-up, Escape") << true << "escape";
+        QTest::newRow("sign-up, back button") << true << "button";
+        QTest::newRow("password reset, model") << false << "model";
+        QTest::newRow("password reset, Escape") << false << "escape";
     }
     void backOnTheCodePage()
     {
         QFETCH(bool, signUp);
+        QFETCH(QString, way);
         Fixture f;
+        ShownStack stack;
+        if (way != QLatin1String("model"))
+            QVERIFY(stack.open());
         const QString address = signUp ? QStringLiteral("quitter@halvix.test") : kDemo;
         std::unique_ptr<AuthFlowModel> addPage;
         AuthFlowModel resetPage;
@@ -382,7 +441,20 @@ private slots:
         f.lastCode(address);
         const int depth = router().depth();
         auto confirmPage = pageModel();
-        confirmPage->confirmEmailBack();
+        if (way == QLatin1String("model")) {
+            confirmPage->confirmEmailBack();
+        } else {
+            QTRY_VERIFY(stack.find(QStringLiteral("confirmEmail.screen")));
+            QTRY_VERIFY(!stack.find(QStringLiteral("routeStackView"))->property("busy").toBool());
+            if (way == QLatin1String("escape")) {
+                stack.key(Qt::Key_Escape);
+            } else {
+                QQuickItem* back = stack.find(QStringLiteral("confirmEmail.back"));
+                QVERIFY(back);
+                const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+                QTest::mouseClick(&stack.view, Qt::LeftButton, {}, centre.toPoint());
+            }
+        }
         QTRY_COMPARE_WITH_TIMEOUT(router().depth(), depth - 1, 10000);
         const auto login = coreLogin(address, kPassword);
         if (signUp) {

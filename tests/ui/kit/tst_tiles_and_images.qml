@@ -46,7 +46,7 @@ Item {
 
         function test_tileAccessibility() {
             const tile = createTemporaryObject(tileComponent, parent, { selected: true })
-            compare(tile.Accessible.name, "Tile: Row")
+            compare(tile.Accessible.name, "Row")
             // Fixed from the start: a screen reader never hears of a later role change.
             compare(tile.Accessible.role, Accessible.Button)
             tile.whenPressed = function() {}

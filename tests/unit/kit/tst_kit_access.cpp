@@ -270,6 +270,47 @@ private slots:
         QVERIFY2(texts.contains("Reset App?"), qPrintable(texts.join('|')));
     }
 
+    // Every input is named by the text a sighted user reads beside it.
+    void inputsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("label") << QByteArray("AppTextField { label: \"Email\" }") << "Email";
+        QTest::newRow("hidden text") << QByteArray("AppTextField { label: \"Enter password\"; obscureText: true }")
+                                     << "Enter password";
+        QTest::newRow("hint") << QByteArray("AppTextField { hintText: \"Search\" }") << "Search";
+        QTest::newRow("written beside it") << QByteArray("AppTextField { accessibleName: \"Website\" }") << "Website";
+        QTest::newRow("code") << QByteArray("AppPinField { accessibleName: \"Enter the code\" }") << "Enter the code";
+    }
+    void inputsAreNamed()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, name);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        if (!input)
+            input = host->findChild<QQuickItem*>("pinInput");
+        QVERIFY(input);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+
+    // A field that opens a chooser on a tap opens it on Space.
+    void tappableFieldOpensOnSpace()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build("AppTextField { label: \"Issue\"; whenTapped: host.hit }");
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), Qt::Key_Space);
+        QCOMPARE(host->property("hits").toInt(), 1);
+    }
+
     void statusTileTellsItsValue()
     {
         showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
@@ -303,6 +344,15 @@ private slots:
         QVERIFY(!router().entry(sheet));
         QCOMPARE(router().topRouteName(), QString("SplitTunnelingInfo"));
         QCOMPARE(router().depth(), 2);
+
+        // A dialog that cannot be dismissed stays, and so does the page under it.
+        const int dialog = AppDialog::errorDialog(router(), "Restart required", "Now");
+        QTRY_VERIFY(shown("appAlertDialog"));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(router().entry(dialog));
+        QVERIFY(shown("appAlertDialog"));
+        router().closeEntry(dialog);
 
         // Then the page.
         QTest::keyClick(m_view.get(), Qt::Key_Escape);

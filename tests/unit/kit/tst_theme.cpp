@@ -11,6 +11,8 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
+#include <optional>
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -209,6 +211,46 @@ private slots:
             QVERIFY2(p.isValid(), style.name);
             QCOMPARE(p.read(theme()->text()).value<QFont>(), ThemeTokens::font(style));
         }
+    }
+
+    // The keyboard focus outline must be seen on every surface a control sits on, in both
+    // themes: at least 3:1 against it.
+    void focusRingStandsOut_data()
+    {
+        QTest::addColumn<QString>("ring");
+        QTest::addColumn<QString>("surface");
+        for (const char* surface : {"screenBackground", "appBarBackground", "dialogBackground", "sheetBackground",
+                                    "bgElevated", "bgHover", "bgCallout"})
+            QTest::newRow(surface) << "focusRing" << surface;
+        QTest::newRow("censored dialog") << "censoredDialogFocusRing" << "censoredDialogBackground";
+    }
+    void focusRingStandsOut()
+    {
+        QFETCH(QString, ring);
+        QFETCH(QString, surface);
+        const auto pairOf = [](const QString& name) -> std::optional<ThemeTokens::ColorPair> {
+            for (auto table : {ThemeTokens::schemeColors(), ThemeTokens::semanticColors()})
+                for (const auto& pair : table)
+                    if (name == QLatin1String(pair.name))
+                        return pair;
+            return std::nullopt;
+        };
+        const auto luminance = [](QRgb c) {
+            const auto channel = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        const auto contrast = [&](QRgb a, QRgb b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const auto r = pairOf(ring);
+        const auto s = pairOf(surface);
+        QVERIFY(r && s);
+        QVERIFY2(contrast(r->dark, s->dark) >= 3.0, "dark");
+        QVERIFY2(contrast(r->light, s->light) >= 3.0, "light");
     }
 };
 

@@ -3,6 +3,8 @@
 #include "support/test_support.h"
 #include "unit/router/log_recorder.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,6 +48,58 @@ private slots:
         router.push(routes::PrivateServerDeploy("s"));
         QCOMPARE(router.depth(), 1 + RouteTable::all().size());
         QCOMPARE(router.topRouteName(), QString("PrivateServerDeploy"));
+    }
+
+    // The one way back: a guarding page decides, an overlay closes only when dismissible, any
+    // other page is popped, the first page stays.
+    void backRequests()
+    {
+        AppRouter router;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property bool guard: true; property int asked: 0\n"
+                          "function handleBack(): bool { asked += 1; return guard } }",
+                          QUrl("qrc:/test/GuardingPage.qml"));
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+
+        router.push(routes::Logs());
+        router.push(routes::Support());
+        router.attachView(router.entries().back().id, page.get());
+        QVERIFY(router.requestBack());
+        QCOMPARE(kinds(router), (QStringList{"Home", "Logs", "Support"}));
+        QCOMPARE(page->property("asked").toInt(), 1);
+
+        // Above it, a dialog that cannot be dismissed stays and the page is not asked; a
+        // dismissible sheet closes.
+        const int dialog = router.openOverlay(overlay(StackEntryKind::dialog));
+        QVERIFY(!router.requestBack());
+        QVERIFY(router.entry(dialog));
+        router.closeEntry(dialog);
+        const int sheet = router.openOverlay(overlay(StackEntryKind::bottomSheet, true));
+        QVERIFY(router.requestBack());
+        QVERIFY(!router.entry(sheet));
+        QCOMPARE(page->property("asked").toInt(), 1);
+
+        // A guard that fails keeps its page.
+        QQmlComponent broken(&engine);
+        broken.setData("import QtQml\nQtObject { function handleBack(): bool { throw new Error(\"broken\") } }",
+                       QUrl("qrc:/test/BrokenGuard.qml"));
+        std::unique_ptr<QObject> brokenPage(broken.create());
+        QVERIFY(brokenPage);
+        router.push(routes::Logs());
+        router.attachView(router.entries().back().id, brokenPage.get());
+        QVERIFY(!router.requestBack());
+        QCOMPARE(router.depth(), 4);
+        router.pop();
+
+        // The page lets it go; a page without a guard is popped; the first page stays.
+        page->setProperty("guard", false);
+        QVERIFY(router.requestBack());
+        QCOMPARE(page->property("asked").toInt(), 2);
+        QVERIFY(router.requestBack());
+        QVERIFY(!router.requestBack());
+        QCOMPARE(kinds(router), QStringList{"Home"});
     }
 
     void pushingDownloadLinksByObjectOrPath()

@@ -93,6 +93,51 @@ private slots:
         QVERIFY(shown("appAlertDialog"));
     }
 
+    // A dialog takes the keyboard on its first button, keeps Tab and Shift+Tab among its own
+    // buttons, and gives the focus back to the control that opened it.
+    void dialogHoldsTheKeyboard()
+    {
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QQuickItem* opener = m_view->activeFocusItem();
+        QVERIFY(opener);
+        int kept = 0;
+        const int id = AppDialog::customDialog(router(), {}, {{"first", [&](int) { ++kept; }}, {"second", [&](int entry) {
+                                                                  router().closeEntry(entry);
+                                                              }}});
+        QTRY_VERIFY(shown("dialogAction1"));
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction0"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(kept, 1);
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction1"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction0"));
+        QTest::keyClick(m_view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(m_view->activeFocusItem(), shown("dialogAction1"));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QVERIFY(!router().entry(id));
+        QTRY_COMPARE(m_view->activeFocusItem(), opener);
+    }
+
+    // A field of a dialog that asks for the focus has it once the dialog is shown, and takes
+    // typing at once.
+    void dialogFieldTakesTyping()
+    {
+        m_view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QQmlComponent content(m_view->engine());
+        content.setData("import QtQuick\nimport Halvix\nAppTextField { objectName: \"aliasField\"; autofocus: true }",
+                        QUrl("qrc:/test/AliasContent.qml"));
+        QVERIFY2(content.isReady(), qPrintable(content.errorString()));
+        AppDialog::customDialog(router(), {QVariant::fromValue(&content), {}}, {{"save", [](int) {}}});
+        QTRY_VERIFY(shown("aliasField"));
+        QTest::keyClick(m_view.get(), 'a');
+        QTest::keyClick(m_view.get(), 'b');
+        QCOMPARE(shown("aliasField")->property("text").toString(), QString("ab"));
+    }
+
     void customDialogButtonsInOrder()
     {
         QList<int> pressed;

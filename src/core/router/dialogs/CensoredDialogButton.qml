@@ -5,6 +5,7 @@ import Halvix
 // is highlighted with the light theme's hover colour.
 DialogTextButton {
     id: button
+    focusRingColor: Theme.scheme.censoredDialogFocusRing
 
     background: Rectangle {
         radius: 8
