@@ -33,13 +33,13 @@ BaseScreen {
             readonly property PrivateServerDeploy page: parent && parent.parent ? parent.parent as PrivateServerDeploy : null
             titleText: page ? page.title : ""
             leading: Component {
-                // The kit's back button pops at once; this one asks the page first.
+                // Goes through the router's one back request, which asks the page first.
                 AppIconButton {
                     objectName: "privateServerDeploy.back"
                     iconPath: "assets/images/arrow_back.svg"
                     mirrorInRightToLeft: true
-                    accessibleName: qsTr("Back")
-                    whenPressed: () => { if (bar.page && !bar.page.handleBack()) AppRouter.pop() }
+                    accessibleName: qsTrId("back")
+                    whenPressed: () => AppRouter.requestBack()
                 }
             }
         }
