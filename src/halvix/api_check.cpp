@@ -1,5 +1,6 @@
 #include "halvix/api_check.h"
 
+#include "core/common/bounded_json.h"
 #include "core/services/logging/logger.h"
 #include "halvix/errors.h"
 
@@ -8,9 +9,14 @@
 QString errorValueText(const QString& answer, bool* isErrorObject)
 {
     *isErrorObject = false;
-    const auto json = nlohmann::json::parse(answer.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const QByteArray utf8 = answer.toUtf8();
+    // An answer too deep or too long to read is a failure of its call, not text to pass on.
+    if (const auto rejected = BoundedJson::rejection(utf8))
+        throw HalvixException(QStringLiteral("The core's answer could not be read: ") + *rejected);
+    const auto read = BoundedJson::read(utf8);
+    if (!read || !read->is_object())
         return {};
+    const auto& json = *read;
     const auto it = json.find("error");
     if (it == json.end())
         return {};

@@ -1,5 +1,6 @@
 #include "halvix/installed_apps.h"
 
+#include "core/common/bounded_json.h"
 #include "core/common/stack_trace.h"
 #include "core/services/logging/logger.h"
 
@@ -87,7 +88,7 @@ std::optional<QByteArray> iconToBytes(const Json* value)
 
 QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled)
 {
-    const Json list = Json::parse(answer.toStdString());
+    const Json list = BoundedJson::parse(answer, BoundedJson::kDepthOnly);
     if (!list.is_array())
         throw std::runtime_error("The installed apps are not a list");
     QList<AppData> apps;

@@ -1,5 +1,6 @@
 #include "features/private_server/private_server_notifier.h"
 
+#include "core/common/bounded_json.h"
 #include "core/services/logging/logger.h"
 #include "halvix/failures.h"
 
@@ -94,11 +95,14 @@ void PrivateServerNotifier::storeCompleted(const PrivateServerStatus& item)
         appLogger().warning(QStringLiteral("Provisioning completed with no job under way; nothing stored"));
         return;
     }
-    const auto json = nlohmann::ordered_json::parse(item.data.value_or(QString()).toStdString(), nullptr, false);
-    if (!json.is_object()) {
-        appLogger().error(QStringLiteral("Provisioning completed without a server description"));
+    // The description is JSON inside the message's text: it gets the same bounds as the message.
+    const auto read = BoundedJson::read(item.data.value_or(QString()).toUtf8(), BoundedJson::kMessage);
+    if (!read || !read->is_object()) {
+        appLogger().error(QStringLiteral("Provisioning completed without a server description")
+                          + (read ? QString() : QStringLiteral(": ") + read.error()));
         return;
     }
+    const auto& json = *read;
     PrivateServerEntity server;
     try {
         server = PrivateServerEntity::fromJson(json);

@@ -378,6 +378,22 @@ private slots:
         QVERIFY(!facade.isSystemExtensionInstalled().has_value());
     }
 
+    void deeplyNestedErrorAnswerFailsItsCall()
+    {
+        const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+        SimScenario s(answers({{"availableFeatures", answer(R"({"error":)" + deep + "}")}}));
+        TestEnvironment env;
+        auto log = std::make_shared<RecordingPrinter>();
+        setRootLogPrinter(log);
+        Startup::injectServices(Startup::serviceRegistrations());
+        QVERIFY(sl().get<HalvixFFIService>()->isReady());
+        const auto flags = await(sl().get<HalvixFFIService>()->featureFlag());
+        QVERIFY(!flags.has_value());
+        QVERIFY2(flags.error().error.contains("nested deeper than 64 levels"), qPrintable(flags.error().error));
+        QCOMPARE(awaitOnUiThread(Startup::readFeatureFlags()), FeatureMap::object());
+        setRootLogPrinter(nullptr);
+    }
+
     void startupRegistersTheBridgeAndReadsItsFlags()
     {
         SimScenario s(answers({{"availableFeatures", answer(R"({"sentry":"Yes"})")}}));
