@@ -267,13 +267,21 @@ Result<QString> HalvixFFIService::startVPN()
     }
 }
 
-Result<QString> HalvixFFIService::stopVPN()
+Result<QString> HalvixFFIService::stopVPN() { return stopVPN(false); }
+
+Result<QString> HalvixFFIService::stopVPNFromAnyThread() { return stopVPN(true); }
+
+Result<QString> HalvixFFIService::stopVPN(bool ownBindings)
 {
     if (auto notReady = orvetNotReadyFailure())
         return std::unexpected(*notReady);
     try {
         appLogger().debug(QStringLiteral("Stopping VPN"));
-        const QString answer = copyAnswer(bindings().bind<HalvixTextFn0>("stopVPN")());
+        // The UI thread's bindings bind on first use and are not to be touched from another
+        // thread; a caller elsewhere opens its own (the loader hands back the same library).
+        std::optional<HalvixBindings> own;
+        HalvixBindings& lib = ownBindings ? own.emplace(HalvixBindings::open(false)) : bindings();
+        const QString answer = copyAnswer(lib.bind<HalvixTextFn0>("stopVPN")());
         if (!answer.isEmpty())
             return fail(answer, QString());
         appLogger().debug(QStringLiteral("stopVPN result: ") + answer);

@@ -71,6 +71,9 @@ public:
     // Tunnel (guarded: not-ready Failure without a core call before a successful set-up).
     Result<QString> startVPN();                                                       // UI
     Result<QString> stopVPN();                                                        // UI
+    // The same from any thread (the exit stops the tunnel off the UI thread), through
+    // bindings of its own.
+    Result<QString> stopVPNFromAnyThread();
     Result<bool> isVPNConnected();                                                    // UI
     QFuture<Result<QString>> connectToServer(const QString& locationType, const QString& tag);
     QFuture<Result<void>> setRoutingMode(bool smart);
@@ -147,6 +150,7 @@ private:
                            std::function<T(const QString&)> decode, FailureLog log);
     QFuture<Result<void>> runVoid(std::function<QString(HalvixBindings&)> call, FailureLog log);
     HalvixBindings& bindings();
+    Result<QString> stopVPN(bool ownBindings);
     void setupOrvet();
     void onPortMessage(PortKind kind, const QByteArray& json);
     void deliver(PortKind kind, const QByteArray& json);
