@@ -88,6 +88,12 @@ inline constexpr qsizetype kMaxLoggedText = 4096;
 // was left out.
 QString boundedForLog(const QString& text, qsizetype limit = kMaxLoggedText);
 
+// `text` with control characters (line breaks included) and the characters that reorder
+// text on screen (bidirectional marks, embeddings, overrides and isolates) written as
+// escapes: an outside text can neither start a line of its own in the log nor make a line
+// read differently from what it holds.
+QString escapedForLog(const QString& text);
+
 // The text of one record in the user-interface log file, the final line break included.
 QString formatLogFileEntry(const LogRecord& record);
 // "YYYY-MM-DD hh:mm:ss.mmm UTC" for the given time.
