@@ -41,10 +41,10 @@ UserResponse decodeUserResponse(const QString& base64)
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || base64.toLatin1() != base64.toUtf8())
-        throw HalvixException(QStringLiteral("FormatException: Invalid base64 text"));
+        throw HalvixException(QStringLiteral("The account record is not valid base64 text"));
     UserResponse response;
     if (!response.ParseFromArray(decoded.decoded.constData(), int(decoded.decoded.size())))
         throw HalvixException(
-            QStringLiteral("InvalidProtocolBufferException: the account record could not be parsed"));
+            QStringLiteral("The account record could not be decoded"));
     return response;
 }

@@ -33,8 +33,8 @@ struct HalvixSetupSources {
     std::function<QString()> localeCode;
 };
 
-// The program's only link to libhalvix. Loads the library, initialises it once with the
-// five event ports, and offers one typed operation per core function. Every operation gives a
+// Owns the loaded core library: loads it, sets it up once with the five event ports, and
+// wraps each C function in a typed operation, so no other code deals with C texts. Every operation gives a
 // value or a Failure; none throws. Lives on the UI thread: operations are called there, and
 // results and port events are delivered there.
 //

@@ -19,8 +19,7 @@ QString textField(const Json& obj, const char* key)
     if (it == obj.end() || it->is_null())
         return QString();
     if (!it->is_string())
-        throw std::runtime_error(std::string("type '") + it->type_name() + "' is not a subtype of type 'String?' for \""
-                                 + key + "\"");
+        throw std::runtime_error(std::string("\"") + key + "\" must be a text, not " + it->type_name());
     return QString::fromStdString(it->get<std::string>());
 }
 

@@ -1036,7 +1036,7 @@ CatalogueAnswer readText(QByteArrayView utf8)
     }
     CatalogueReader reader;
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &reader))
-        throw HalvixException(QStringLiteral("FormatException: ") + reader.parseError().value_or(QString()));
+        throw HalvixException(QStringLiteral("Not valid JSON: ") + reader.parseError().value_or(QString()));
     return reader.finish();
 }
 } // namespace

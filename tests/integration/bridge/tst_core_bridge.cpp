@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(await(f.bridge->login("a@b.c", "pw")).error().localizedErrorMessage, QString("user_not_found"));
         QVERIFY(f.log->all().contains("Error: error while login"));
         const auto data = await(f.bridge->getUserData());
-        QVERIFY(data.error().localizedErrorMessage.startsWith("FormatException"));
+        QVERIFY(data.error().localizedErrorMessage.startsWith("The account record is not valid base64"));
         QVERIFY(f.log->all().contains("Error: Error getting user data"));
     }
 

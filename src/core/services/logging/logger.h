@@ -25,9 +25,9 @@ public:
     virtual void print(const LogRecord& record) = 0;
 };
 
-// Prints to the console (standard error): the message line, then the stack, then the error.
-// Records below `minimum` are left out: the console shows debug records only when asked
-// for (HALVIX_LOG_DEBUG=1), since writing them costs the caller a system call each.
+// Writes records to standard error (message, stack, error), for running from a terminal.
+// Debug records are dropped unless HALVIX_LOG_DEBUG=1: each write is a system call on the
+// caller's thread, and debug records are many.
 class ConsoleLogPrinter : public LogPrinter {
 public:
     explicit ConsoleLogPrinter(LogLevel minimum = levelFromEnvironment()) : m_minimum(minimum) {}
