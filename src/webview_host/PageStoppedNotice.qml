@@ -11,7 +11,8 @@ Rectangle {
     signal reloadRequested
     signal closeRequested
 
-    color: "#FFFFFF"
+    // The desktop's own colours: this process has none of the program's theme.
+    color: notice.palette.window
     visible: false
 
     Column {
@@ -25,7 +26,7 @@ Rectangle {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 18
-            color: "#1A1A1A"
+            color: notice.palette.windowText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -45,9 +46,9 @@ Rectangle {
                     width: Math.max(112, label.implicitWidth + 32)
                     height: 40
                     radius: 8
-                    color: button.modelData.reload ? "#008394" : "#E6E6E6"
+                    color: button.modelData.reload ? notice.palette.highlight : notice.palette.button
                     border.width: button.activeFocus ? 2 : 0
-                    border.color: "#012D2D"
+                    border.color: button.palette.windowText
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: button.modelData.label
@@ -69,7 +70,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: button.modelData.label
                         font.pixelSize: 15
-                        color: button.modelData.reload ? "#FFFFFF" : "#1A1A1A"
+                        color: button.modelData.reload ? notice.palette.highlightedText : notice.palette.buttonText
                     }
 
                     MouseArea {
