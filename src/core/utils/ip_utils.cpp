@@ -2,6 +2,7 @@
 
 #include "core/common/app_secrets.h"
 #include "core/common/bounded_json.h"
+#include "core/services/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ QNetworkAccessManager& network()
 void reportFailure(const QString& error)
 {
     // Deliberately not logged: the country is a guess about the user's whereabouts.
-    qWarning().noquote() << "Failed to get user location: " + error;
+    qWarning().noquote() << "Failed to get user location: " + escapedForLog(boundedForLog(error));
 }
 } // namespace
 
