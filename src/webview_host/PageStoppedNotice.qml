@@ -14,6 +14,12 @@ Rectangle {
     // The desktop's own colours: this process has none of the program's theme.
     color: notice.palette.window
     visible: false
+    // Keyboard users land on Reload; the page under the notice has nothing to offer.
+    onVisibleChanged: {
+        const first = buttons.itemAt(0)
+        if (notice.visible && first)
+            first.forceActiveFocus()
+    }
 
     Column {
         anchors.centerIn: parent
@@ -36,6 +42,7 @@ Rectangle {
             spacing: 12
 
             Repeater {
+                id: buttons
                 model: [
                     { label: notice.reloadText, reload: true },
                     { label: notice.closeText, reload: false }
