@@ -57,7 +57,7 @@ void NativePorts::post(void*, int64_t port, const char* json)
     if (::strnlen(json, PortMessageLimits::kMaxBytes + 1) > PortMessageLimits::kMaxBytes) {
         const QString reason = QStringLiteral("a port message must not be longer than %1 bytes")
                                    .arg(PortMessageLimits::kMaxBytes);
-        appLogger().warning(QStringLiteral("Dropped a message of more than %1 bytes from the core")
+        appLogger().warning(QStringLiteral("Refused a message of more than %1 bytes from the core")
                                 .arg(PortMessageLimits::kMaxBytes));
         const QByteArray marker = rejectedMessage(reason);
         std::lock_guard lock(registryMutex());

@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("600 KiB error text") << longText << QString() << true;
         QTest::newRow("just over 1 MiB")
             << "{\"status\":\"" + QByteArray(int(PortMessageLimits::kMaxBytes), 'x') + "\"}"
-            << "Dropped a message of more than 1048576 bytes from the core" << false;
+            << "Refused a message of more than 1048576 bytes from the core" << false;
     }
 
     void hostileMessagesAreRefusedBeforeAnythingReadsThem()
