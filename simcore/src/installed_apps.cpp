@@ -154,6 +154,11 @@ std::string installedAppsJson(const std::string& locale)
              it.increment(ec)) {
             if (it->path().extension() != ".desktop")
                 continue;
+            // Only regular files are read: opening a FIFO (or a device) so named would wait
+            // for a writer for ever.
+            std::error_code kindEc;
+            if (!fs::is_regular_file(it->path(), kindEc))
+                continue;
             // The desktop-file id: the path below applications/ with "/" turned into "-".
             std::error_code relEc;
             std::string id = fs::relative(it->path(), root, relEc).replace_extension().string();

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kPollMs = 200;
 constexpr int kIoTimeoutSeconds = 2;
+constexpr std::chrono::milliseconds kHeadTimeLimit{2000};
 
 const char* reasonOf(int status)
 {
@@ -92,9 +94,16 @@ void LoopbackHttp::serve(int client)
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 
+    // Connections are served one at a time: the whole request head must come within one time
+    // limit, so that a client that trickles it in holds the pages up for no longer than that.
+    const auto deadline = std::chrono::steady_clock::now() + kHeadTimeLimit;
     std::string head;
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestBytes && !m_stop) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{client, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+            return;
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0)
             return;

@@ -10,7 +10,8 @@ namespace sim {
 
 // A tiny HTTP/1.0 responder on 127.0.0.1 for the pages the simulated providers show in the
 // program's web-view windows. GET only; one connection at a time on its own thread; request
-// heads are capped; every connection is closed after one answer.
+// heads are capped in size and in the time they may take; every connection is closed after
+// one answer.
 class LoopbackHttp {
 public:
     struct Request {

@@ -1,5 +1,6 @@
 #include "halvix/api_check.h"
 
+#include "core/common/bounded_json.h"
 #include "core/services/logging/logger.h"
 #include "halvix/errors.h"
 
@@ -8,9 +9,14 @@
 QString errorValueText(const QString& answer, bool* isErrorObject)
 {
     *isErrorObject = false;
-    const auto json = nlohmann::json::parse(answer.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const QByteArray utf8 = answer.toUtf8();
+    // An answer too deep or too long to read is a failure of its call, not text to pass on.
+    if (const auto rejected = BoundedJson::rejection(utf8))
+        throw HalvixException(QStringLiteral("The core's answer could not be read: ") + *rejected);
+    const auto read = BoundedJson::read(utf8);
+    if (!read || !read->is_object())
         return {};
+    const auto& json = *read;
     const auto it = json.find("error");
     if (it == json.end())
         return {};
@@ -35,10 +41,10 @@ UserResponse decodeUserResponse(const QString& base64)
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || base64.toLatin1() != base64.toUtf8())
-        throw HalvixException(QStringLiteral("FormatException: Invalid base64 text"));
+        throw HalvixException(QStringLiteral("The account record is not valid base64 text"));
     UserResponse response;
     if (!response.ParseFromArray(decoded.decoded.constData(), int(decoded.decoded.size())))
         throw HalvixException(
-            QStringLiteral("InvalidProtocolBufferException: the account record could not be parsed"));
+            QStringLiteral("The account record could not be decoded"));
     return response;
 }

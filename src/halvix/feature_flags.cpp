@@ -1,5 +1,7 @@
 #include "halvix/feature_flags.h"
 
+#include "core/common/bounded_json.h"
+
 QString featureFlagKey(FeatureFlag flag)
 {
     switch (flag) {
@@ -42,10 +44,10 @@ bool getBool(const FeatureMap& flags, FeatureFlag flag)
 
 FeatureMap parse(const QString& text)
 {
-    FeatureMap parsed = FeatureMap::parse(text.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    auto parsed = BoundedJson::read(text.toUtf8());
+    if (!parsed || !parsed->is_object())
         return FeatureMap::object();
-    return parsed;
+    return std::move(*parsed);
 }
 
 } // namespace FeatureMapX

@@ -13,10 +13,10 @@ QString featureFlagText(FeatureFlag flag);
 using FeatureMap = nlohmann::ordered_json;
 
 namespace FeatureMapX {
-// The flag's value as a boolean: a boolean is itself, a number is true when not 0, a text is
-// true when lower-cased it is "true", "1" or "yes"; anything else (absent included) is false.
+// Reads a flag as on or off whatever JSON kind holds it (true, 1, "yes", "TRUE" all mean on);
+// a missing flag or a value of no such meaning is off.
 bool getBool(const FeatureMap& flags, FeatureFlag flag);
-// The flags in a core answer: the decoded object; empty when the answer does not decode
-// to a JSON object.
+// Decodes the core's flag answer (depth-checked); anything that is not a JSON object gives no
+// flags rather than an error, since every flag then reads as off.
 FeatureMap parse(const QString& text);
 } // namespace FeatureMapX

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
-// The three texts the tunnel calls pass to the core: the core's log file "halvix.log", the
-// application-support directory and the desktop's locale ("en_US"). Made on the UI thread
-// (which creates the logs directory and the log file when missing); throws
-// StoragePathError when a directory cannot be made. Released with the object.
+// NUL-terminated copies of the log file, data directory and locale that the tunnel calls hand
+// to the core; the bytes stay valid while this object lives. make() creates the log directory
+// and file when missing, so call it on the UI thread; it throws StoragePathError when it
+// cannot.
 struct FfiPlatformPaths {
     QByteArray logFile;
     QByteArray dataDir;

@@ -3,6 +3,7 @@
 #include "core/common/stack_trace.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/common/bounded_json.h"
 #include "core/models/json_read.h"
 #include "core/models/location_grouping.h"
 #include "halvix/api_check.h"
@@ -184,19 +185,21 @@ void HalvixFFIService::onPortMessage(PortKind kind, const QByteArray& json)
 {
     if (kind == PortKind::logging || kind == PortKind::apps)
         return;
+    QByteArray message = json;
     if (const auto rejected = PortMessageLimits::rejection(json.constData(), std::size_t(json.size()))) {
         appLogger().error(QStringLiteral("Rejected a message from the core: ") + *rejected);
-        return;
+        // Kept as its reason only: it reaches its stream as an error event, in its place.
+        message = NativePorts::rejectedMessage(*rejected);
     }
     // Held while nobody listens, and behind earlier held messages until they are replayed.
     if (!hasListener(kind) || m_held.contains(kind)) {
         auto& held = m_held[kind];
         if (held.size() >= kMaxHeldMessages)
             held.erase(held.begin());
-        held.push_back(json);
+        held.push_back(message);
         return;
     }
-    deliver(kind, json);
+    deliver(kind, message);
 }
 
 void HalvixFFIService::replayHeldMessages(PortKind kind)
@@ -215,7 +218,9 @@ void HalvixFFIService::replayHeldMessages(PortKind kind)
 void HalvixFFIService::deliver(PortKind kind, const QByteArray& json)
 {
     try {
-        const auto parsed = nlohmann::ordered_json::parse(json.constBegin(), json.constEnd());
+        if (const auto rejected = NativePorts::rejectionOf(json))
+            throw HalvixException(QStringLiteral("Rejected a message from the core: ") + *rejected);
+        const auto parsed = BoundedJson::parse(QByteArrayView(json), BoundedJson::kMessage);
         if (!parsed.is_object())
             throw TypeError(QStringLiteral("a port message must be a JSON object"));
         switch (kind) {
@@ -262,13 +267,21 @@ Result<QString> HalvixFFIService::startVPN()
     }
 }
 
-Result<QString> HalvixFFIService::stopVPN()
+Result<QString> HalvixFFIService::stopVPN() { return stopVPN(false); }
+
+Result<QString> HalvixFFIService::stopVPNFromAnyThread() { return stopVPN(true); }
+
+Result<QString> HalvixFFIService::stopVPN(bool ownBindings)
 {
     if (auto notReady = orvetNotReadyFailure())
         return std::unexpected(*notReady);
     try {
         appLogger().debug(QStringLiteral("Stopping VPN"));
-        const QString answer = copyAnswer(bindings().bind<HalvixTextFn0>("stopVPN")());
+        // The UI thread's bindings bind on first use and are not to be touched from another
+        // thread; a caller elsewhere opens its own (the loader hands back the same library).
+        std::optional<HalvixBindings> own;
+        HalvixBindings& lib = ownBindings ? own.emplace(HalvixBindings::open(false)) : bindings();
+        const QString answer = copyAnswer(lib.bind<HalvixTextFn0>("stopVPN")());
         if (!answer.isEmpty())
             return fail(answer, QString());
         appLogger().debug(QStringLiteral("stopVPN result: ") + answer);

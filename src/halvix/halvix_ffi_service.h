@@ -33,8 +33,8 @@ struct HalvixSetupSources {
     std::function<QString()> localeCode;
 };
 
-// The program's only link to libhalvix. Loads the library, initialises it once with the
-// five event ports, and offers one typed operation per core function. Every operation gives a
+// Owns the loaded core library: loads it, sets it up once with the five event ports, and
+// wraps each C function in a typed operation, so no other code deals with C texts. Every operation gives a
 // value or a Failure; none throws. Lives on the UI thread: operations are called there, and
 // results and port events are delivered there.
 //
@@ -71,6 +71,9 @@ public:
     // Tunnel (guarded: not-ready Failure without a core call before a successful set-up).
     Result<QString> startVPN();                                                       // UI
     Result<QString> stopVPN();                                                        // UI
+    // The same from any thread (the exit stops the tunnel off the UI thread), through
+    // bindings of its own.
+    Result<QString> stopVPNFromAnyThread();
     Result<bool> isVPNConnected();                                                    // UI
     QFuture<Result<QString>> connectToServer(const QString& locationType, const QString& tag);
     QFuture<Result<void>> setRoutingMode(bool smart);
@@ -147,6 +150,7 @@ private:
                            std::function<T(const QString&)> decode, FailureLog log);
     QFuture<Result<void>> runVoid(std::function<QString(HalvixBindings&)> call, FailureLog log);
     HalvixBindings& bindings();
+    Result<QString> stopVPN(bool ownBindings);
     void setupOrvet();
     void onPortMessage(PortKind kind, const QByteArray& json);
     void deliver(PortKind kind, const QByteArray& json);

@@ -61,7 +61,7 @@ HalvixBindings HalvixBindings::open(bool log)
         const auto status = std::filesystem::status(c.toStdString(), ec);
         const bool exists = std::filesystem::exists(status);
         if (ec && exists)
-            throw HalvixException(QStringLiteral("FileSystemException: cannot check %1: %2")
+            throw HalvixException(QStringLiteral("Could not check whether %1 exists: %2")
                                       .arg(c, QString::fromStdString(ec.message())));
         if (!exists)
             continue;

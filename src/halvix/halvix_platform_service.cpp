@@ -27,7 +27,7 @@ QFuture<Result<QString>> HalvixPlatformService::featureFlag()
     try {
         // No native side answers method calls on this platform.
         throw HalvixException(
-            QStringLiteral("MissingPluginException(No implementation found for method featureFlag on channel %1)")
+            QStringLiteral("Nothing answers featureFlag on channel %1 on this desktop")
                 .arg(kMethodChannel));
     } catch (...) {
         const auto e = std::current_exception();

@@ -13,10 +13,10 @@ struct MacOSExtensionState {
     QString error;
 };
 
-// The facade every state holder uses to reach the core: the bridge's operations unchanged
-// (same names, arguments and results), plus the three watch operations. Made on first use by
-// the state container from the registry's HalvixFFIService. Without a registered bridge
-// (start-up stopped early) every operation answers the not-ready Failure.
+// What state holders call instead of the bridge itself: it forwards each operation as is and
+// adds watch operations for the port streams, so holders need not manage connections. With
+// no bridge registered (start-up stopped early) each call returns the not-ready Failure
+// instead of throwing.
 class HalvixService : public QObject {
     Q_OBJECT
 public:

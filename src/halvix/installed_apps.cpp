@@ -1,5 +1,6 @@
 #include "halvix/installed_apps.h"
 
+#include "core/common/bounded_json.h"
 #include "core/common/stack_trace.h"
 #include "core/services/logging/logger.h"
 
@@ -18,8 +19,7 @@ QString textField(const Json& obj, const char* key)
     if (it == obj.end() || it->is_null())
         return QString();
     if (!it->is_string())
-        throw std::runtime_error(std::string("type '") + it->type_name() + "' is not a subtype of type 'String?' for \""
-                                 + key + "\"");
+        throw std::runtime_error(std::string("\"") + key + "\" must be a text, not " + it->type_name());
     return QString::fromStdString(it->get<std::string>());
 }
 
@@ -87,7 +87,7 @@ std::optional<QByteArray> iconToBytes(const Json* value)
 
 QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled)
 {
-    const Json list = Json::parse(answer.toStdString());
+    const Json list = BoundedJson::parse(answer, BoundedJson::kDepthOnly);
     if (!list.is_array())
         throw std::runtime_error("The installed apps are not a list");
     QList<AppData> apps;

@@ -55,21 +55,38 @@ void NativePorts::post(void*, int64_t port, const char* json)
         return;
     // Only as much of the text is measured as decides: a 20 MB message is not walked.
     if (::strnlen(json, PortMessageLimits::kMaxBytes + 1) > PortMessageLimits::kMaxBytes) {
-        appLogger().warning(QStringLiteral("Dropped a message of more than %1 bytes from the core")
+        const QString reason = QStringLiteral("a port message must not be longer than %1 bytes")
+                                   .arg(PortMessageLimits::kMaxBytes);
+        appLogger().warning(QStringLiteral("Refused a message of more than %1 bytes from the core")
                                 .arg(PortMessageLimits::kMaxBytes));
+        const QByteArray marker = rejectedMessage(reason);
+        std::lock_guard lock(registryMutex());
+        const auto it = registry().find(port);
+        if (it != registry().end())
+            it->second.first->enqueue(it->second.second, marker);
         return;
     }
     std::lock_guard lock(registryMutex());
     const auto it = registry().find(port);
     if (it == registry().end())
         return;
-    it->second.first->enqueue(it->second.second, json);
+    it->second.first->enqueue(it->second.second, QByteArray(json));
 }
 
-void NativePorts::enqueue(PortKind kind, const char* json)
+// A C text from the core never holds a NUL byte, so one in front marks a stand-in.
+QByteArray NativePorts::rejectedMessage(const QString& reason) { return '\0' + reason.toUtf8(); }
+
+std::optional<QString> NativePorts::rejectionOf(const QByteArray& message)
+{
+    if (message.isEmpty() || message.front() != '\0')
+        return std::nullopt;
+    return QString::fromUtf8(message.mid(1));
+}
+
+void NativePorts::enqueue(PortKind kind, const QByteArray& json)
 {
     std::lock_guard lock(m_mutex);
-    m_queue.emplace_back(kind, QByteArray(json));
+    m_queue.emplace_back(kind, json);
     if (!m_drainScheduled) {
         m_drainScheduled = true;
         QMetaObject::invokeMethod(this, &NativePorts::drain, Qt::QueuedConnection);

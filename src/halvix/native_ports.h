@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,12 +27,19 @@ public:
     // The interface handed to the core at set-up; valid for the life of the process.
     static HalvixPostingInterface* postingInterface();
 
+    // A message that was refused before reading, carried in its place as the reason only, so
+    // that it still reaches its stream as an error event.
+    static QByteArray rejectedMessage(const QString& reason);
+    // The reason a stand-in carries, or nothing for a message from the core.
+    static std::optional<QString> rejectionOf(const QByteArray& message);
+
 signals:
     void message(PortKind kind, const QByteArray& json);
 
 private:
     static void post(void* context, int64_t port, const char* json);
-    void enqueue(PortKind kind, const char* json);
+    void enqueue(PortKind kind, const QByteArray& json);
+
     void drain();
 
     int64_t m_firstId = 0;

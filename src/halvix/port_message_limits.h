@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/bounded_json.h"
+
 #include <QString>
 #include <cstddef>
 #include <optional>
@@ -9,8 +11,8 @@
 // of anything that walks it recursively (the log's dump among them).
 namespace PortMessageLimits {
 
-inline constexpr std::size_t kMaxBytes = 1024 * 1024;
-inline constexpr int kMaxDepth = 64;
+inline constexpr std::size_t kMaxBytes = BoundedJson::kMessage.maxBytes;
+inline constexpr int kMaxDepth = BoundedJson::kMessage.maxDepth;
 
 // The deepest nesting of arrays and objects in JSON text, counting brackets outside strings;
 // stops early and gives a value above `limit` as soon as the text goes deeper than `limit`.

@@ -47,7 +47,7 @@ QFuture<void> stopTunnelWithoutBlocking()
     // Detached on purpose: if the core hangs, the program exits without joining this thread.
     std::thread([bridge, finish, isDown]() {
         // A failure is not examined beyond ending the wait.
-        const bool refused = !bridge->stopVPN().has_value();
+        const bool refused = !bridge->stopVPNFromAnyThread().has_value();
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [bridge, finish, isDown, refused] {
                 if (refused || isDown(bridge->latestStatus()))

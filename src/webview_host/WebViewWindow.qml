@@ -29,5 +29,28 @@ Window {
         settings.localContentCanAccessFileUrls: false
         settings.localContentCanAccessRemoteUrls: false
         onUrlChanged: window.navigated(view.url)
+        onRenderProcessTerminated: function(terminationStatus, exitCode) {
+            if (terminationStatus !== WebEngineView.NormalTerminationStatus)
+                stoppedNotice.visible = true
+        }
+    }
+
+    // The notice's texts come translated from the program (see the web-view host).
+    property string pageStoppedText: "This page stopped working."
+    property string reloadText: "Reload"
+    property string closeText: "Close"
+
+    PageStoppedNotice {
+        id: stoppedNotice
+        objectName: "pageStoppedNotice"
+        anchors.fill: parent
+        message: window.pageStoppedText
+        reloadText: window.reloadText
+        closeText: window.closeText
+        onReloadRequested: {
+            stoppedNotice.visible = false
+            view.reload()
+        }
+        onCloseRequested: window.close()
     }
 }

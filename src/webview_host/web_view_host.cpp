@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 using WebViewProtocol::Message;
 
@@ -93,8 +94,18 @@ void WebViewHost::openWindow(quint32 id, const QUrl& url, const QString& title)
         return;
     }
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/HalvixWebView/WebViewWindow.qml")));
-    QObject* created = component.createWithInitialProperties(
-        {{QStringLiteral("url"), url}, {QStringLiteral("initialTitle"), title}, {QStringLiteral("pageHost"), url.host()}});
+    QVariantMap properties{{QStringLiteral("url"), url}, {QStringLiteral("initialTitle"), title},
+                          {QStringLiteral("pageHost"), url.host()}};
+    // The program hands the texts of the notice over a page whose renderer ended, in its
+    // language, when it starts this process.
+    for (const auto& [variable, property] : {std::pair{"HALVIX_WEBVIEW_PAGE_STOPPED", "pageStoppedText"},
+                                             std::pair{"HALVIX_WEBVIEW_RELOAD", "reloadText"},
+                                             std::pair{"HALVIX_WEBVIEW_CLOSE", "closeText"}}) {
+        const QString text = qEnvironmentVariable(variable);
+        if (!text.isEmpty())
+            properties.insert(QLatin1String(property), text);
+    }
+    QObject* created = component.createWithInitialProperties(properties);
     auto* window = qobject_cast<QQuickWindow*>(created);
     if (!window) {
         delete created;

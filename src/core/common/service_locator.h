@@ -22,9 +22,9 @@ public:
         : std::runtime_error("The service " + typeName + " is not ready yet") {}
 };
 
-// The process-wide registry of long-lived services (`sl`). Services are keyed by the exact
-// type they were registered under: a base class of a registered service does not find it.
-// Used from the UI thread only.
+// A map from type to shared instance (`sl`), so services are made once and tests can swap in
+// fakes. Lookup is by exact type (no base-class matching) and unsynchronised, so only the UI
+// thread may use it.
 class ServiceLocator {
 public:
     static ServiceLocator& instance();

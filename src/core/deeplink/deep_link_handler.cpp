@@ -93,6 +93,18 @@ void DeepLinkHandler::handlePrivateServer(const QUrl& url, const QString& linkTe
 
 void DeepLinkHandler::push(const PageRoute& route)
 {
+    // A link whose page is on top already, with the same record, leaves that page as it is:
+    // the same link handed over again and again (repeated clicks, later starts) must not
+    // stack copies that each cost memory and a Back.
+    try {
+        const auto& entries = sl().get<AppRouter>()->entries();
+        if (!entries.empty() && entries.back().kind == StackEntryKind::page && entries.back().route == route) {
+            appLogger().debug(QStringLiteral("DeepLink page already shown: ") + route.name());
+            return;
+        }
+    } catch (const std::exception&) {
+        // No router: safePush logs it.
+    }
     // Nobody waits for the page here; a failure is logged by safePush.
     safePush(route);
 }

@@ -11,9 +11,9 @@
 
 class QQuickWindow;
 
-// Opens the screens that links from outside ask for: "/report-issue" opens the issue report,
-// "/auth" with a token goes to the waiting callback, "/private-server" opens the join screen
-// unless the invitation has expired. Links are accepted in two forms (see DeepLinkSource):
+// Turns a link into navigation: it maps the path to a page (or, for sign-in tokens, to the
+// waiting callback) and checks an invitation's expiry before opening it. Accepted forms
+// (DeepLinkSource normalises both):
 //   halvix:///report-issue?type=3#details
 //   https://<web host>/private-server?ip=…&port=…&token=…&name=…&exp=…&alias=…
 // Queries carry tokens and keys, so they never reach the log.

@@ -12,7 +12,10 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +35,42 @@ qint64 peerUid(QLocalSocket* socket)
         return -1;
     return qint64(cred.uid);
 }
+// `path` as a directory that only this user can enter: made (mode 0700) when missing, its
+// mode narrowed when it is this user's; false when it is anything else (another user's, a
+// link, a file), since whoever owns it could take the socket's name first.
+bool privateDirectory(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(p.constData(), 0700) == 0;
+}
+
+// Where the socket lives when the session names no runtime directory: a directory of this
+// user's own in the temporary directory, or else in the user's cache.
+QString fallbackSocketDirectory()
+{
+    const QString inTemp = QDir::temp().filePath(QStringLiteral("org.vintorra.halvix-%1").arg(getuid()));
+    const QString inCache = QDir::home().filePath(QStringLiteral(".cache/org.vintorra.halvix-run"));
+    QString chosen;
+    if (privateDirectory(inTemp))
+        chosen = inTemp;
+    else if (QDir().mkpath(QDir::home().filePath(QStringLiteral(".cache"))) && privateDirectory(inCache))
+        chosen = inCache;
+    static std::atomic_bool logged = false;
+    if (!logged.exchange(true)) {
+        if (chosen.isEmpty())
+            appLogger().warning(QStringLiteral("XDG_RUNTIME_DIR is not set and no private directory could be made "
+                                               "for the single-instance socket; later starts will not hand over"));
+        else
+            appLogger().info(QStringLiteral("XDG_RUNTIME_DIR is not set: the single-instance socket is in ")
+                             + chosen + QStringLiteral(", a directory only this user can enter"));
+    }
+    return chosen;
+}
 } // namespace
 
 QString SingleInstance::serverName()
@@ -40,7 +79,9 @@ QString SingleInstance::serverName()
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtimeDir.isEmpty() && QDir(runtimeDir).exists())
         return QDir(runtimeDir).filePath(name);
-    return name;
+    // Never a bare name in the shared temporary directory, which another user could take.
+    const QString dir = fallbackSocketDirectory();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(name);
 }
 
 bool SingleInstance::handOver(const QString& link, int timeoutMs)
@@ -120,13 +161,15 @@ bool SingleInstance::lock()
 {
     if (m_lockFd >= 0)
         return true;
-    // A bare socket name lives in the temporary directory; its lock goes beside it. The file
-    // only carries the lock: nothing is written to it, and it stays when the program ends
+    // With no place for the socket there is nothing to guard: this start goes on alone.
+    const QString socket = serverName();
+    if (socket.isEmpty())
+        return true;
+    // The lock goes beside the socket. The file only carries the lock: nothing is written to it, and it stays when the program ends
     // (removing it would let a later start lock a new file while another still holds the old).
     // Its name is not the ".lock" that earlier versions wrote their holder's details to, so
     // that neither mistakes the other's file for a living holder.
-    const QString name = serverName() + QStringLiteral(".flock");
-    const QByteArray path = QFile::encodeName(QDir::isAbsolutePath(name) ? name : QDir::temp().filePath(name));
+    const QByteArray path = QFile::encodeName(socket + QStringLiteral(".flock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
@@ -147,6 +190,8 @@ bool SingleInstance::listen()
         appLogger().warning(QStringLiteral("Not listening for later starts: another instance owns the socket"));
         return false;
     }
+    if (serverName().isEmpty())
+        return false;
     QLocalServer::removeServer(serverName());
     if (m_server->listen(serverName()))
         return true;

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 
-// Wraps a form: while the focus is inside it, Enter or the keypad's Enter without modifier
-// keys (key repeats included) emits `entered`. Keys a child uses itself never reach it.
+// Submits a form from the keyboard: an unmodified Return/Enter (repeats too) that no child
+// item took emits `entered`, so fields need no key handling of their own.
 // In QML: `EnterKeyShortcut { onEntered: holder.submit(); TheForm { ... } }`.
 class EnterKeyShortcut : public QQuickItem {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/localization/locale_codes.h"
 #include "core/localization/po_reader.h"
 #include "core/localization/translation_table.h"
+#include "core/services/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, 
         table().add(it.key(), texts);
     }
     for (const LoadProblem& p : problems)
-        qWarning().noquote() << "Could not load the translations of" << p.path << ":" << p.error;
+        qWarning().noquote() << "Could not load the translations of" << escapedForLog(p.path) << ":" << escapedForLog(p.error);
 }
 
 QString currentLocaleCode() { return localeCode(); }

@@ -5,9 +5,9 @@
 #include <QString>
 #include <expected>
 
-// A reader of gettext catalogues (.po text). Only what the program's catalogues use is
-// understood: comments, msgctxt, msgid, msgid_plural, msgstr and msgstr[n], each with
-// continuation lines and C escapes.
+// Parses our gettext catalogues without linking gettext. It handles the subset our .po
+// files use (comments, msgctxt, msgid, msgid_plural, msgstr[n], continued strings, C escapes)
+// and rejects anything else rather than guess.
 namespace PoReader {
 
 struct Entry {

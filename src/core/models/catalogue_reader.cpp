@@ -6,6 +6,7 @@
 // place, and an "error" key at the top making the whole answer an error.
 #include "core/models/available_servers.h"
 
+#include "core/common/bounded_json.h"
 #include "core/models/location_grouping.h"
 
 #include "halvix/errors.h"
@@ -1023,6 +1024,10 @@ private:
 
 CatalogueAnswer readText(QByteArrayView utf8)
 {
+    // The captured "error" value is a document of its own, which is dumped and destroyed
+    // recursively: the text's nesting is bounded before any of it is read.
+    if (const auto rejected = BoundedJson::rejection(utf8))
+        throw HalvixException(*rejected);
     {
         CatalogueReader reader;
         // An "error" answer is left to the general parser, which keeps the value whole.
@@ -1031,7 +1036,7 @@ CatalogueAnswer readText(QByteArrayView utf8)
     }
     CatalogueReader reader;
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &reader))
-        throw HalvixException(QStringLiteral("FormatException: ") + reader.parseError().value_or(QString()));
+        throw HalvixException(QStringLiteral("Not valid JSON: ") + reader.parseError().value_or(QString()));
     return reader.finish();
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/utils/ip_utils.h"
 
 #include "core/common/app_secrets.h"
+#include "core/common/bounded_json.h"
+#include "core/services/logging/logger.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -29,7 +31,7 @@ QNetworkAccessManager& network()
 void reportFailure(const QString& error)
 {
     // Deliberately not logged: the country is a guess about the user's whereabouts.
-    qWarning().noquote() << "Failed to get user location: " + error;
+    qWarning().noquote() << "Failed to get user location: " + escapedForLog(boundedForLog(error));
 }
 } // namespace
 
@@ -84,8 +86,14 @@ QFuture<std::optional<QString>> getUserCountry()
             finish(std::nullopt);
             return;
         }
+        const QByteArray body = reply->readAll();
+        if (const auto rejected = BoundedJson::rejection(body)) {
+            reportFailure(*rejected);
+            finish(std::nullopt);
+            return;
+        }
         QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
             reportFailure(parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                                        : QStringLiteral("the answer is not a JSON object"));

@@ -105,6 +105,12 @@ void HostWebViewWindowService::startHost()
     process->setArguments(m_arguments);
     // The web engine's own diagnostics go where the program's go.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The texts of the notice the process shows over a page whose renderer ended.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HALVIX_WEBVIEW_PAGE_STOPPED"), i18n(QStringLiteral("web_page_stopped")));
+    environment.insert(QStringLiteral("HALVIX_WEBVIEW_RELOAD"), i18n(QStringLiteral("reload")));
+    environment.insert(QStringLiteral("HALVIX_WEBVIEW_CLOSE"), i18n(QStringLiteral("close")));
+    process->setProcessEnvironment(environment);
     const QPointer<QProcess> watched(process);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, watched] {
         if (watched && watched == m_host)

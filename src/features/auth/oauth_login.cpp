@@ -1,5 +1,6 @@
 #include "features/auth/oauth_login.h"
 
+#include "core/common/bounded_json.h"
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/extensions/snack_bar_service.h"
@@ -240,7 +241,7 @@ QString OAuthResultHandler::emailOf(const QString& token)
     const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
                                                         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
                                                             | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    if (!decoded || BoundedJson::rejection(*decoded))
         return {};
     const QJsonDocument doc = QJsonDocument::fromJson(*decoded);
     if (!doc.isObject())

@@ -1,5 +1,6 @@
 #include "features/home/app_event_notifier.h"
 
+#include "core/common/bounded_json.h"
 #include "core/services/logging/logger.h"
 #include "features/home/home_notifier.h"
 #include "features/vpn/available_servers_notifier.h"
@@ -34,7 +35,7 @@ void AppEventNotifier::applyServerLocation(const QString& message)
 {
     Server server;
     try {
-        server = Server::fromJson(nlohmann::ordered_json::parse(message.toStdString()));
+        server = Server::fromJson(BoundedJson::parse(message));
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Error parsing server-location event: ") + QString::fromUtf8(e.what()));
         return;

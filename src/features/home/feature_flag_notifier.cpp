@@ -1,5 +1,6 @@
 #include "features/home/feature_flag_notifier.h"
 
+#include "core/common/bounded_json.h"
 #include "core/services/logging/logger.h"
 
 FeatureFlagNotifier::FeatureFlagNotifier() : FeatureFlagNotifier(HomeServices::fromRegistry()) {}
@@ -19,7 +20,7 @@ QFuture<void> FeatureFlagNotifier::fetchFeatureFlags()
         }
         FeatureMap decoded;
         try {
-            decoded = FeatureMap::parse(result->toStdString());
+            decoded = BoundedJson::parse(*result);
         } catch (const std::exception& e) {
             appLogger().error(QStringLiteral("Failed to parse feature flags"), QString::fromUtf8(e.what()));
             return;

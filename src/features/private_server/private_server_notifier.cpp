@@ -1,5 +1,6 @@
 #include "features/private_server/private_server_notifier.h"
 
+#include "core/common/bounded_json.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
 #include "core/localization/localization.h"
@@ -147,11 +148,14 @@ void PrivateServerNotifier::endDeployments()
 
 void PrivateServerNotifier::storeCompleted(const PrivateServerStatus& item)
 {
-    const auto json = nlohmann::ordered_json::parse(item.data.value_or(QString()).toStdString(), nullptr, false);
-    if (!json.is_object()) {
-        appLogger().error(QStringLiteral("Provisioning completed without a server description"));
+    // The description is JSON inside the message's text: it gets the same bounds as the message.
+    const auto read = BoundedJson::read(item.data.value_or(QString()).toUtf8(), BoundedJson::kMessage);
+    if (!read || !read->is_object()) {
+        appLogger().error(QStringLiteral("Provisioning completed without a server description")
+                          + (read ? QString() : QStringLiteral(": ") + read.error()));
         return;
     }
+    const auto& json = *read;
     PrivateServerEntity server;
     try {
         server = PrivateServerEntity::fromJson(json);

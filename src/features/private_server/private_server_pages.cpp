@@ -1,6 +1,7 @@
 #include "features/private_server/private_server_pages.h"
 
 #include "core/common/app_urls.h"
+#include "core/common/bounded_json.h"
 #include "core/common/common_helpers.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
@@ -222,7 +223,7 @@ std::optional<QJsonObject> ManagePrivateServerModel::decodeClaims(const QString&
     const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
                                                         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
                                                             | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    if (!decoded || BoundedJson::rejection(*decoded))
         return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(*decoded, &error);

@@ -28,7 +28,7 @@ private slots:
         // A value that is not a text reads as compact JSON with sorted keys, as for every call.
         QTest::newRow("error object") << R"({"error":{"b":1,"a":[true]}})" << R"({"a":[true],"b":1})" << true;
         QTest::newRow("error null") << R"({"error":null})" << "null" << true;
-        QTest::newRow("not json") << "ok" << "FormatException" << false;
+        QTest::newRow("not json") << "ok" << "Not valid JSON" << false;
         QTest::newRow("not an object") << "[1,2]" << "-" << false;
         QTest::newRow("wrong kind") << R"({"halvix":{"locations":[]}})" << "-" << false;
     }

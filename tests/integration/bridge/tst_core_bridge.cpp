@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(await(f.bridge->login("a@b.c", "pw")).error().localizedErrorMessage, QString("user_not_found"));
         QVERIFY(f.log->all().contains("Error: error while login"));
         const auto data = await(f.bridge->getUserData());
-        QVERIFY(data.error().localizedErrorMessage.startsWith("FormatException"));
+        QVERIFY(data.error().localizedErrorMessage.startsWith("The account record is not valid base64"));
         QVERIFY(f.log->all().contains("Error: Error getting user data"));
     }
 
@@ -376,6 +376,22 @@ private slots:
         QCOMPARE(facade.triggerSystemExtension().error().localizedErrorMessage,
                  QString("This is not supported on desktop"));
         QVERIFY(!facade.isSystemExtensionInstalled().has_value());
+    }
+
+    void deeplyNestedErrorAnswerFailsItsCall()
+    {
+        const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+        SimScenario s(answers({{"availableFeatures", answer(R"({"error":)" + deep + "}")}}));
+        TestEnvironment env;
+        auto log = std::make_shared<RecordingPrinter>();
+        setRootLogPrinter(log);
+        Startup::injectServices(Startup::serviceRegistrations());
+        QVERIFY(sl().get<HalvixFFIService>()->isReady());
+        const auto flags = await(sl().get<HalvixFFIService>()->featureFlag());
+        QVERIFY(!flags.has_value());
+        QVERIFY2(flags.error().error.contains("nested deeper than 64 levels"), qPrintable(flags.error().error));
+        QCOMPARE(awaitOnUiThread(Startup::readFeatureFlags()), FeatureMap::object());
+        setRootLogPrinter(nullptr);
     }
 
     void startupRegistersTheBridgeAndReadsItsFlags()

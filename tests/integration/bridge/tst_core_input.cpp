@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(statuses.size(), 3);
     }
 
-    void hostileMessagesAreRejectedBeforeAnythingReadsThem_data()
+    void hostileMessagesAreRefusedBeforeAnythingReadsThem_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("logged");
@@ -106,10 +106,10 @@ private slots:
         QTest::newRow("600 KiB error text") << longText << QString() << true;
         QTest::newRow("just over 1 MiB")
             << "{\"status\":\"" + QByteArray(int(PortMessageLimits::kMaxBytes), 'x') + "\"}"
-            << "Dropped a message of more than 1048576 bytes from the core" << false;
+            << "Refused a message of more than 1048576 bytes from the core" << false;
     }
 
-    void hostileMessagesAreRejectedBeforeAnythingReadsThem()
+    void hostileMessagesAreRefusedBeforeAnythingReadsThem()
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, logged);
@@ -127,7 +127,13 @@ private slots:
         // The message after it always arrives.
         QTRY_VERIFY(!statuses.isEmpty()
                     && statuses.last().first().value<HalvixStatus>().status == VPNStatus::connected);
-        QCOMPARE(statuses.size() + errors.size(), delivered ? 2 : 1);
+        // A refused message is an error event in its place, not a silent gap.
+        QCOMPARE(statuses.size() + errors.size(), 2);
+        if (!delivered) {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().first().toString().startsWith("Rejected a message from the core: a port message"),
+                     qPrintable(errors.first().first().toString()));
+        }
         if (!logged.isEmpty())
             QVERIFY2(log->all().contains(logged), qPrintable(log->all().right(500)));
         // No record of the log carries more than a bounded start of an outside text.

@@ -5,7 +5,10 @@
 #include "core/router/app_router.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,6 +73,49 @@ private slots:
         QCOMPARE(raised.size(), 1);
         QCOMPARE(raised.first().first().toString(), QString("halvix:///logs"));
     }
+
+    // Without a runtime directory the socket must not take a name in the shared temporary
+    // directory that another user could have taken first.
+    void withoutARuntimeDirectoryTheSocketIsPrivate_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("nothing there yet") << QString();
+        QTest::newRow("an open directory of ours") << "open";
+        QTest::newRow("a link to elsewhere") << "link";
+    }
+
+    void withoutARuntimeDirectoryTheSocketIsPrivate()
+    {
+        QFETCH(QString, planted);
+        TestEnvironment env;
+        QTemporaryDir tmp;
+        QTemporaryDir elsewhere;
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString inTemp = tmp.path() + QStringLiteral("/org.vintorra.halvix-%1").arg(getuid());
+        if (planted == "open") {
+            QVERIFY(QDir().mkdir(inTemp));
+            QVERIFY(QFile::setPermissions(inTemp, QFile::Permissions(0x7777)));
+        } else if (planted == "link") {
+            QVERIFY(QFile::link(elsewhere.path(), inTemp));
+        }
+        const QString name = SingleInstance::serverName();
+        const QString dir = QFileInfo(name).absolutePath();
+        if (planted == "link")
+            QVERIFY2(dir.startsWith(QDir::homePath() + "/"), qPrintable(name));
+        else
+            QCOMPARE(dir, inTemp);
+        QCOMPARE(QFileInfo(dir).permissions() & 0x0077, QFile::Permissions());
+        QVERIFY(QFileInfo(dir).isDir() && !QFileInfo(dir).isSymLink());
+
+        SingleInstance running;
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::activationRequested);
+        QCOMPARE(runSecondStart({"halvix:///logs"}), 0);
+        QCOMPARE(raised.size(), 1);
+    }
+
+    void cleanup() { qunsetenv("TMPDIR"); }
 
 private:
     // Starts the program binary while this process runs the event loop; its exit code, or

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QTcpSocket>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -92,6 +93,17 @@ private slots:
         // A page for another state is refused.
         QVERIFY(get(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
         QVERIFY(get(login).body.contains("Sign in as"));
+
+        // A client that trickles its request in holds the pages up for a bounded time only.
+        QTcpSocket slow;
+        slow.connectToHost(QHostAddress::LocalHost, quint16(login.port()));
+        QVERIFY(slow.waitForConnected(5000));
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, &slow, [&slow] { slow.write("G"); });
+        trickle.start(300);
+        QTest::qWait(100);
+        QVERIFY(get(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
+        trickle.stop();
 
         // An account without a payment method cannot be used until one is added.
         QUrl authorize(login);

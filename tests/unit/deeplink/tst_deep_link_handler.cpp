@@ -100,6 +100,25 @@ private slots:
         QVERIFY(!f.logs->lines.join('\n').contains("type=3"));
     }
 
+    void theSameLinkAgainDoesNotStackItsPage()
+    {
+        Fixture f;
+        const int start = f.router().depth();
+        const QString invite = "halvix:///private-server?ip=1.2.3.4&port=443&token=t&exp=" + expIn(3600);
+        for (int i = 0; i < 8; ++i) {
+            f.handler.handleDeepLinkUri("halvix:///report-issue?type=3#details");
+            QTest::qWait(0);
+        }
+        QCOMPARE(f.router().depth(), start + 1);
+        // Another record is another page; the first link again is then a new page on top.
+        f.handler.handleDeepLinkUri(invite);
+        f.handler.handleDeepLinkUri(invite);
+        f.handler.handleDeepLinkUri("halvix:///report-issue?type=3#details");
+        f.handler.handleDeepLinkUri("halvix:///report-issue?type=4");
+        QCOMPARE(f.router().depth(), start + 4);
+        QCOMPARE(f.top(), QString("ReportIssueArgs{key: null, description: null, type: 4}"));
+    }
+
     void expiredInvitationLogsItsTime()
     {
         Fixture f;

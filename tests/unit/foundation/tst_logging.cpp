@@ -132,6 +132,39 @@ private slots:
             QVERIFY(lines[3 + i].endsWith(QStringLiteral("logger=DB-Logger message=entry %1").arg(i)));
     }
 
+    void outsideTextCannotForgeOrReorderALine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("right-to-left override") << QString::fromUtf8("halvix:///x\u202Egnp.exe")
+                                                << "halvix:///x\\u202Egnp.exe";
+        QTest::newRow("isolates and marks") << QString::fromUtf8("a\u2066b\u2069c\u200Fd\u061C")
+                                            << "a\\u2066b\\u2069c\\u200Fd\\u061C";
+        QTest::newRow("a forged line") << "x\ntime=\"2020\" level=Error\r\t"
+                                       << "x\\ntime=\"2020\" level=Error\\r\\t";
+        QTest::newRow("escape and C1 controls") << QString::fromUtf8("\x1b[31m\u0085\u007f")
+                                                << "\\u001B[31m\\u0085\\u007F";
+        QTest::newRow("other text as it is") << QString::fromUtf8("Zürich مرحبا 東京 ✅ \\ \"q\"")
+                                             << QString::fromUtf8("Zürich مرحبا 東京 ✅ \\ \"q\"");
+    }
+
+    void outsideTextCannotForgeOrReorderALine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(escapedForLog(text), logged);
+        struct Entries : LogPrinter {
+            QString text;
+            void print(const LogRecord& r) override { text += formatLogFileEntry(r); }
+        };
+        auto log = std::make_shared<Entries>();
+        setRootLogPrinter(log);
+        appLogger().warning("link: " + text, text);
+        setRootLogPrinter(nullptr);
+        QVERIFY2(log->text.contains("message=link: " + logged + "Error: " + logged + "\n"), qPrintable(log->text));
+        QVERIFY(!log->text.contains("\ntime=\"2020"));
+    }
+
     void nothingIsPrintedBeforeInit()
     {
         TestEnvironment env;

@@ -56,10 +56,10 @@ private slots:
                           "\"t\":{\"city\":\"Abcdefghijklm\xc3\xa9nopqrstu\"}}}}")
             << QStringLiteral("long-tag-of-many-bytes Abcdefgh\"ijklmnopq\u00e9r long 0 0; t Abcdefghijklm\u00e9nopqrstu t 0 0");
         QTest::newRow("control byte in a long text")
-            << QByteArray("{\"halvix\":{\"locations\":{\"t\":{\"city\":\"Abcdefghijk\tlm\"}}}}") << "FormatException";
+            << QByteArray("{\"halvix\":{\"locations\":{\"t\":{\"city\":\"Abcdefghijk\tlm\"}}}}") << "Not valid JSON";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"halvix\":null}") << "";
         QTest::newRow("number out of range") << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":1e999}}}})")
-                                             << "FormatException";
+                                             << "Not valid JSON";
         QTest::newRow("large and negative zero")
             << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":18446744073709551616,"longitude":-0}}}})")
             << "n  n 1.84467e+19 0";

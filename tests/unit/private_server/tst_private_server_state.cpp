@@ -182,6 +182,8 @@ private slots:
         QTest::newRow("not json") << std::optional<QString>("nope");
         QTest::newRow("not an object") << std::optional<QString>("[1]");
         QTest::newRow("tag not text") << std::optional<QString>(R"({"tag": 5})");
+        const QString deep = QString(200000, '[') + QString(200000, ']');
+        QTest::newRow("port nested 200000 deep") << std::optional<QString>(R"({"tag":"a","port":)" + deep + "}");
     }
 
     void unreadableCompletionStoresNothing()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 void write(const QString& path, const QByteArray& text)
@@ -43,6 +44,8 @@ private slots:
         write(shared + "/applications/org.example.NoIcon.desktop",
               "[Desktop Entry]\nType=Application\nName=No Icon\nExec=noicon\nIcon=missing-icon\n");
         write(shared + "/applications/org.example.Link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=x\n");
+        // A FIFO of that name would block a reader that opened it until a writer came.
+        QVERIFY(::mkfifo(QFile::encodeName(shared + "/applications/org.example.Fifo.desktop").constData(), 0600) == 0);
         write(shared + "/applications/kde/org.example.Sub.desktop",
               "[Desktop Entry]\nType=Application\nName=Sub\nExec=sub\n");
         QImage png(48, 48, QImage::Format_ARGB32);

@@ -1,5 +1,6 @@
 #include "core/models/entity/server_location_entity.h"
 
+#include "core/common/bounded_json.h"
 #include "core/localization/i18n.h"
 #include "core/models/entity/json_text.h"
 
@@ -45,7 +46,7 @@ std::optional<AutoLocationEntity> ServerLocationEntity::autoLocation() const
     if (autoLocationJson.isEmpty())
         return std::nullopt;
     try {
-        return AutoLocationEntity::fromJson(nlohmann::ordered_json::parse(autoLocationJson.toStdString()));
+        return AutoLocationEntity::fromJson(BoundedJson::parse(autoLocationJson));
     } catch (const std::exception&) {
         return std::nullopt;
     }

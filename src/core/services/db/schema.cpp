@@ -1,5 +1,7 @@
 #include "core/services/db/schema.h"
 
+#include "core/common/bounded_json.h"
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -91,6 +93,8 @@ std::string encodeSchema(const Model& model)
 Model decodeSchema(const std::string& record)
 {
     try {
+        if (const auto rejected = BoundedJson::rejection(QByteArrayView(record.data(), qsizetype(record.size()))))
+            throw std::runtime_error(rejected->toStdString());
         const json j = json::parse(record);
         if (j.at("version").get<int>() != 1)
             throw std::runtime_error("unknown schema record version");

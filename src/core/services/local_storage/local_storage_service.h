@@ -29,8 +29,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The only component that talks to the database. Lives in the service registry; start-up
-// awaits `init`, which opens (or wipes and recreates) the store and seeds the selected location.
+// Wraps the object store so that no other code opens or reads it. Lives in the registry; start-up
+// awaits `init`, which opens the store (setting aside, never deleting, files it cannot use) and seeds the selected location.
 // Call everything on the UI thread. Synchronous operations throw StoreError on store failures;
 // asynchronous ones report failures through the future they return.
 class LocalStorageService : public QObject {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -50,6 +51,37 @@ QString boundedForLog(const QString& text, qsizetype limit)
     if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QStringLiteral("… (%1 more characters)").arg(text.size() - cut);
+}
+
+namespace {
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f
+        || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+} // namespace
+
+QString escapedForLog(const QString& text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString out = text.left(first - text.cbegin());
+    out.reserve(text.size() + 16);
+    for (auto it = first; it != text.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (!needsEscape(c))
+            out += *it;
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else
+            out += QLatin1String("\\u") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
 }
 
 QString formatLogFileEntry(const LogRecord& r)
@@ -310,9 +342,10 @@ void Logger::log(LogLevel level, const QString& message, std::optional<QString> 
         return;
     // Messages and errors often carry outside text (the core's answers, network errors): only
     // a bounded start of each is kept, so one huge text cannot flood or stall the log.
+    // Control and bidirectional characters are escaped for the same reason.
     if (error)
-        error = boundedForLog(*error);
-    LogRecord r{level, boundedForLog(message), m_name, std::chrono::system_clock::now(), std::move(error),
+        error = escapedForLog(boundedForLog(*error));
+    LogRecord r{level, escapedForLog(boundedForLog(message)), m_name, std::chrono::system_clock::now(), std::move(error),
                 std::move(stack)};
     printer->print(r);
 }

@@ -25,9 +25,9 @@ public:
     virtual void print(const LogRecord& record) = 0;
 };
 
-// Prints to the console (standard error): the message line, then the stack, then the error.
-// Records below `minimum` are left out: the console shows debug records only when asked
-// for (HALVIX_LOG_DEBUG=1), since writing them costs the caller a system call each.
+// Writes records to standard error (message, stack, error), for running from a terminal.
+// Debug records are dropped unless HALVIX_LOG_DEBUG=1: each write is a system call on the
+// caller's thread, and debug records are many.
 class ConsoleLogPrinter : public LogPrinter {
 public:
     explicit ConsoleLogPrinter(LogLevel minimum = levelFromEnvironment()) : m_minimum(minimum) {}
@@ -87,6 +87,12 @@ inline constexpr qsizetype kMaxLoggedText = 4096;
 // `text` when it fits in `limit` characters, otherwise its start and a note of how much
 // was left out.
 QString boundedForLog(const QString& text, qsizetype limit = kMaxLoggedText);
+
+// `text` with control characters (line breaks included) and the characters that reorder
+// text on screen (bidirectional marks, embeddings, overrides and isolates) written as
+// escapes: an outside text can neither start a line of its own in the log nor make a line
+// read differently from what it holds.
+QString escapedForLog(const QString& text);
 
 // The text of one record in the user-interface log file, the final line break included.
 QString formatLogFileEntry(const LogRecord& record);

@@ -20,9 +20,8 @@ struct NotificationDetails {
     int expireTimeout = -1;    // the notification server's default
 };
 
-// Shows desktop notifications through the freedesktop notification service on the session
-// bus. The service cannot schedule ahead, so a notification waits here until it is due and
-// is shown then, never earlier.
+// Talks to the desktop's notification server over D-Bus. That server has no notion of "show
+// later", so delayed notifications are held here on a timer and sent when due.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
