@@ -30,7 +30,8 @@ public:
 };
 
 // Wraps the object store so that no other code opens or reads it. Lives in the registry; start-up
-// awaits `init`, which opens the store (setting aside, never deleting, files it cannot use) and seeds the selected location.
+// awaits `init`, which opens the store (setting aside, never deleting, files it cannot use) and
+// seeds the selected location.
 // Call everything on the UI thread. Synchronous operations throw StoreError on store failures;
 // asynchronous ones report failures through the future they return.
 class LocalStorageService : public QObject {
