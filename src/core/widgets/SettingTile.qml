@@ -78,6 +78,8 @@ T.AbstractButton {
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
+                // Beside the icon, wrapping when long.
+                width: column.width - 32
                 text: root.label
                 font: Theme.text.labelLarge
                 color: Theme.colors.textSecondary

@@ -61,7 +61,7 @@ public:
     // `timeoutMs`.
     static bool leaveIntroduction(AccessibleTree& tree, int timeoutMs)
     {
-        const QStringList ways = {i18n(QStringLiteral("skip_connect_now")), QStringLiteral("Back")};
+        const QStringList ways = {i18n(QStringLiteral("skip_introduction")), QStringLiteral("Back")};
         const auto shownWay = [&] {
             const QStringList names = tree.shownNames();
             for (const QString& way : ways)

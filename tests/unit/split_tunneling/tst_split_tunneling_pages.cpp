@@ -1,5 +1,7 @@
 // The split-tunnelling pages with the real kit, driven by fakes of the core and the store.
+#include "core/common/app_assets.h"
 #include "core/common/service_locator.h"
+#include "core/localization/localization.h"
 #include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/widgets/kit_setup.h"
@@ -79,6 +81,8 @@ class TestSplitTunnelingPages : public QObject {
     }
 
 private slots:
+    void initTestCase() { Localization::loadTranslations(AppAssets::directory()); }
+
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Halvix/features/")));
