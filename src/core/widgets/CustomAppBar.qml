@@ -43,7 +43,6 @@ Rectangle {
         // A long title takes a second line, smaller when it must, rather than losing its end.
         height: root.height - 4
         wrapMode: Text.Wrap
-        maximumLineCount: 2
         fontSizeMode: Text.Fit
         minimumPixelSize: 13
         verticalAlignment: Text.AlignVCenter
