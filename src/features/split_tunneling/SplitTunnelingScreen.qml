@@ -41,8 +41,7 @@ BaseScreen {
                     trailingPart: SwitchButton {
                         objectName: "splitTunneling.switch"
                         value: overview.on
-                        // The same green in both themes.
-                        activeColor: "#3DA360"
+                        activeColor: Theme.scheme.splitTunnelingSwitchOn
                         Accessible.name: qsTrId("split_tunneling")
                         whenChanged: (on) => overview.setOn(on)
                     }
