@@ -157,6 +157,54 @@ private slots:
         page->setParentItem(nullptr);
     }
 
+    // With apps already excluded the page opens at its top, however its lists grow while they
+    // arrive; rows scrolled up stay under the app bar.
+    void appsPageOpensAtItsTopUnderItsBar_data()
+    {
+        QTest::addColumn<bool>("listFirst");
+        QTest::newRow("installed list arrives after the page") << false;
+        QTest::newRow("installed list known before the page") << true;
+    }
+    void appsPageOpensAtItsTopUnderItsBar()
+    {
+        QFETCH(bool, listFirst);
+        QList<AppData> excluded;
+        for (int i = 0; i < 12; ++i) {
+            AppData a;
+            a.bundleId = QStringLiteral("x%1").arg(i);
+            a.name = QStringLiteral("Excluded %1").arg(i);
+            excluded << a;
+        }
+        auto done = StateContainer::instance().read<SplitTunnelingApps>()->selectApps(excluded);
+        QTRY_VERIFY(done.isFinished());
+        QString installed = QStringLiteral("[");
+        for (int i = 0; i < 5; ++i)
+            installed += QStringLiteral(R"(%1{"name":"App %2","bundleId":"a%2"})").arg(i ? "," : "").arg(i);
+        const auto deliver = [&] {
+            m_installed.addResult(Result<QString>(installed + "]"));
+            m_installed.finish();
+        };
+        if (listFirst) {
+            deliver();
+            QTRY_VERIFY(!StateContainer::instance().read<AppsDataNotifier>()->isLoading());
+        }
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!listFirst)
+            deliver();
+        QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.selectAll")));
+        settle();
+        QQuickItem* list = findItem(page.get(), "appsSplitTunneling.list");
+        QVERIFY(list->property("atYBeginning").toBool());
+        QVERIFY(list->clip());
+        page->setParentItem(nullptr);
+    }
+
     void websitesPageListsTheDomains()
     {
         QQuickWindow window;
