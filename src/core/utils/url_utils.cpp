@@ -76,6 +76,7 @@ void openWebview(const QString& text)
         openWithSystemBrowser(text);
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Failed to open webview"), QString::fromUtf8(e.what()), currentStackTrace());
+        showCannotOpen(text);
     }
 }
 

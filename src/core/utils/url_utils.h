@@ -32,7 +32,8 @@ void showCannotOpen(const QString& address);
 // Opens the link in a new web-view window; throws UrlError on failure.
 void openWithSystemBrowser(const QString& text);
 
-// The same, but failures are logged ("Failed to open webview") instead of thrown.
+// The same, but failures are logged ("Failed to open webview") and shown (showCannotOpen)
+// instead of thrown.
 void openWebview(const QString& text);
 
 // The link of a text when it is a valid http or https link.

@@ -124,7 +124,11 @@ private slots:
         QCOMPARE(m_launcher->webViews, QList<QUrl>{QUrl("https://t.me/example_bot")});
 
         QVERIFY_THROWS_EXCEPTION(UrlUtils::UrlError, UrlUtils::openWithSystemBrowser("file:///etc/passwd"));
+        Localization::table().add("en-US", {{"could_not_open_link", "Cannot open %s"}});
+        QSignalSpy snackBars(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
         UrlUtils::openWebview("file:///etc/passwd");
+        QCOMPARE(snackBars.size(), 1);
+        QCOMPARE(snackBars.first().first().toString(), QStringLiteral("Cannot open file:///etc/passwd"));
         QCOMPARE(m_launcher->webViews.size(), 1);
         QCOMPARE(m_log->records.last().message, "Failed to open webview");
         QCOMPARE(m_log->records.last().error, std::optional<QString>("Cannot open file:///etc/passwd"));
