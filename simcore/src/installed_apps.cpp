@@ -178,8 +178,16 @@ std::string installedAppsJson(const std::string& locale)
             if (name.empty())
                 continue;
             nlohmann::ordered_json app = {{"name", name}, {"bundleId", id}, {"appPath", executableOf(value("Exec"))}};
-            const std::string icon = resolveIcon(value("Icon"), data);
-            if (icon.size() > 4 && icon.compare(icon.size() - 4, 4, ".png") == 0) {
+            const std::string iconValue = value("Icon");
+            const std::string icon = resolveIcon(iconValue, data);
+            auto endsWith = [&icon](const char* ext) {
+                const size_t n = std::char_traits<char>::length(ext);
+                return icon.size() > n && icon.compare(icon.size() - n, n, ext) == 0;
+            };
+            // A file named by its absolute path may lie outside the icon folders the program
+            // reads itself, so its bytes come along whatever its format, as a PNG's always do.
+            const bool absolute = !iconValue.empty() && iconValue[0] == '/';
+            if (endsWith(".png") || (absolute && !icon.empty())) {
                 std::ifstream in(icon, std::ios::binary);
                 std::stringstream bytes;
                 bytes << in.rdbuf();

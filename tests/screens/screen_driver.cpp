@@ -131,7 +131,7 @@ bool render(const StatusNotifierDesktop& desktop, const Shot& shot, bool dark, c
     }
     AccessibleTree tree(run.process().processId());
     if (introduction)
-        waitFor([&] { return tree.shownNames().contains(i18n(QStringLiteral("skip_connect_now"))); }, 30000);
+        waitFor([&] { return tree.shownNames().contains(i18n(QStringLiteral("skip_introduction"))); }, 30000);
     else if (!ProgramRun::leaveIntroduction(tree, 30000))
         qWarning("screen_driver: %s: the introduction stayed", shot.name);
     QTest::qWait(1000);
@@ -205,6 +205,18 @@ int main(int argc, char* argv[])
         {"language", R"({"functions": {}})", false, false, 1500,
          {i18n("settings"), i18n("language") + ", " + LocaleCodes::displayLanguage(Localization::currentLocaleCode())}},
         {"developer_mode", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("developer_mode")}},
+        // Split tunnelling is turned on by its switch on its page before the lists are opened.
+        {"split_tunneling", R"({"functions": {}})", false, false, 1500,
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling")}},
+        {"apps_split_tunneling", R"({"functions": {}})", false, false, 2500,
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling"),
+          "Tile: " + i18n("apps")}},
+        {"website_split_tunneling", R"({"functions": {}})", false, false, 1500,
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling"),
+          "Tile: " + i18n("websites")}},
+        {"support", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("support")}},
+        {"logs", R"({"functions": {}})", false, false, 2500,
+         {i18n("settings"), i18n("support"), "Tile: " + i18n("diagnostic_logs")}},
     };
     int failed = 0;
     for (const Shot& shot : shots)

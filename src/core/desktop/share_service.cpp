@@ -3,6 +3,7 @@
 #include "core/localization/i18n.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/url_launcher.h"
+#include "core/utils/url_utils.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -27,8 +28,11 @@ std::shared_ptr<ShareService>& current()
 void openFolderOf(const QString& path)
 {
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    if (!urlLauncher().launch(folder))
+    if (!urlLauncher().launch(folder)) {
         appLogger().error(QStringLiteral("Could not open the folder of the shared file"));
+        // The file's place is told, so the user can find it without a file manager.
+        UrlUtils::showCannotOpen(QFileInfo(path).absoluteFilePath());
+    }
 }
 } // namespace
 

@@ -103,6 +103,11 @@ QString requestedTag()
 
 QString i18n(const QString& key) { return table().lookup(key, requestedTag()); }
 
+QString keyOfStoredText(const QString& key, const QString& text)
+{
+    return table().isTextOf(key, text) ? key : text;
+}
+
 QString fill(const QString& text, const QVariantList& values)
 {
     QString out;

@@ -45,6 +45,10 @@ QString requestedTag();
 // The text of `key` in the current language.
 QString i18n(const QString& key);
 
+// `key` when `text` is its text in some language (a translated text that was stored), else
+// `text`: shown through the key, such a text follows the current language.
+QString keyOfStoredText(const QString& key, const QString& text);
+
 // Replaces "%s" and "%d" in a translated text by `values` in order ("%%" is a percent
 // sign). The text is never handed to a printf-style function, so a translation cannot
 // read arguments it was not given: a placeholder without a value stays as written.

@@ -1,5 +1,7 @@
 #include "core/localization/translation_table.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace {
@@ -27,6 +29,14 @@ void TranslationTable::add(const QString& tag, const QList<QPair<QString, QStrin
         if (!replaced)
             byTag.append({tag, text});
     }
+}
+
+bool TranslationTable::isTextOf(const QString& key, const QString& text) const
+{
+    const auto it = m_texts.constFind(key);
+    if (it == m_texts.constEnd())
+        return false;
+    return std::any_of(it->begin(), it->end(), [&text](const auto& entry) { return entry.second == text; });
 }
 
 QString TranslationTable::lookup(const QString& key, const QString& requestedTag) const

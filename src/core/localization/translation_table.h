@@ -19,6 +19,8 @@ public:
     QString lookup(const QString& key, const QString& requestedTag) const;
 
     bool contains(const QString& key) const { return m_texts.contains(key); }
+    // Whether `text` is the text of `key` in some language.
+    bool isTextOf(const QString& key, const QString& text) const;
     const QString& defaultTag() const { return m_defaultTag; }
     void clear() { m_texts.clear(); }
 

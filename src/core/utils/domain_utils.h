@@ -25,4 +25,14 @@ bool isValidDomainOrIP(const QString& text);
 // the text is not a valid link.
 QString extractDomain(const QString& text);
 
+// True for an IPv4 or IPv6 address, or for a name of ASCII labels (internationalised names in
+// their "xn--" form) whose top-level label the public suffix list knows.
+bool isValidHost(const QString& text);
+
+// The form in which a typed link, name or address is excluded from the tunnel: an IPv6
+// address alone (brackets optional) in its canonical form, anything else reduced by
+// extractDomain, internationalised names in their ASCII ("xn--") form, which is what DNS
+// queries and TLS carry. Empty when the text names no host.
+QString hostToExclude(const QString& text);
+
 } // namespace DomainUtils

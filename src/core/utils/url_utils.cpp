@@ -2,7 +2,7 @@
 
 #include "core/common/stack_trace.h"
 #include "core/extensions/snack_bar_service.h"
-#include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/url_launcher.h"
 
@@ -38,6 +38,13 @@ void openUrl(const QString& text)
     if (isWeb(url) && urlLauncher().canLaunch(url) && urlLauncher().launch(url))
         return;
     appLogger().error(QStringLiteral("Could not launch ") + text);
+    showCannotOpen(text);
+}
+
+void showCannotOpen(const QString& address)
+{
+    SnackBarExtensions::showSnackBarError(
+        Localization::fill(Localization::i18n(QStringLiteral("could_not_open_link")), {address}));
 }
 
 void tryLaunchExternalUrl(const QObject* context, const QString& link)
@@ -51,7 +58,7 @@ void tryLaunchExternalUrl(const QObject* context, const QString& link)
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Unable to launch url"), QString::fromUtf8(e.what()), currentStackTrace());
         if (context)
-            SnackBarExtensions::showSnackBar(i18n(QStringLiteral("could_not_open_url")));
+            showCannotOpen(link);
     }
 }
 
@@ -69,6 +76,7 @@ void openWebview(const QString& text)
         openWithSystemBrowser(text);
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("Failed to open webview"), QString::fromUtf8(e.what()), currentStackTrace());
+        showCannotOpen(text);
     }
 }
 

@@ -22,7 +22,12 @@ constexpr int kWindDownMs = 10000;
 class HostWebViewWindow : public WebViewWindow {
     Q_OBJECT
 public:
-    HostWebViewWindow(HostWebViewWindowService* service, quint32 id) : m_service(service), m_id(id) {}
+    HostWebViewWindow(HostWebViewWindowService* service, quint32 id, QUrl url)
+        : m_service(service), m_id(id), m_url(std::move(url))
+    {
+    }
+
+    const QUrl& url() const { return m_url; }
 
     void close() override
     {
@@ -62,6 +67,7 @@ public:
 private:
     QPointer<HostWebViewWindowService> m_service;
     quint32 m_id;
+    QUrl m_url;
     bool m_done = false;
 };
 
@@ -91,7 +97,7 @@ WebViewWindow* HostWebViewWindowService::open(const QUrl& url)
     do
         m_lastId = m_lastId >= quint32(std::numeric_limits<qint32>::max()) ? 1 : m_lastId + 1;
     while (m_windows.contains(m_lastId));
-    auto* window = new HostWebViewWindow(this, m_lastId);
+    auto* window = new HostWebViewWindow(this, m_lastId, url);
     m_windows.insert(m_lastId, window);
     // The program's name stands in the window's title until the page has one.
     send({Message::Kind::open, m_lastId, url, QGuiApplication::applicationDisplayName()});
@@ -160,7 +166,7 @@ void HostWebViewWindowService::readHost()
         case Message::Kind::closed: window->finish(); break;
         case Message::Kind::failed:
             appLogger().error(QStringLiteral("Failed to open webview"), message->text);
-            SnackBarExtensions::showSnackBarError(i18n(QStringLiteral("could_not_open_url")));
+            UrlUtils::showCannotOpen(window->url().toDisplayString());
             window->finish(message->text);
             break;
         case Message::Kind::open:
@@ -184,8 +190,14 @@ void HostWebViewWindowService::hostEnded(QProcess* process, const QString& reaso
     if (m_windows.isEmpty())
         return;
     appLogger().error(QStringLiteral("Failed to open webview"), reason);
-    SnackBarExtensions::showSnackBarError(i18n(QStringLiteral("could_not_open_url")));
     const auto windows = std::exchange(m_windows, {});
+    // One message, naming the page the user opened last.
+    quint32 latest = 0;
+    for (auto it = windows.begin(); it != windows.end(); ++it)
+        if (it.value() && it.key() >= latest)
+            latest = it.key();
+    if (const QPointer<HostWebViewWindow>& shown = windows.value(latest))
+        UrlUtils::showCannotOpen(shown->url().toDisplayString());
     for (const QPointer<HostWebViewWindow>& window : windows)
         if (window)
             window->finish(reason);

@@ -51,7 +51,13 @@ Rectangle {
             Keys.onEnterPressed: back.clicked()
             Accessible.onPressAction: back.clicked()
             onClicked: KitNavigation.pop()
-            contentItem: AppImage { path: "assets/images/arrow_back.svg"; width: 20; height: 20 }
+            contentItem: AppImage {
+                path: "assets/images/arrow_back.svg"
+                // Points the way back: to the right in a right-to-left layout.
+                mirrorInRightToLeft: true
+                width: 20
+                height: 20
+            }
             background: Rectangle {
                 radius: 16
                 color: back.hovered || back.pressed ? Theme.scheme.hover : "transparent"
@@ -72,7 +78,12 @@ Rectangle {
                 font.pixelSize: 24
                 font.weight: Font.DemiBold
                 color: Theme.colors.textPrimary
-                wrapMode: Text.NoWrap
+                // A long title takes a second line, smaller when it must, rather than losing its end.
+                height: root.height - 4
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 13
+                verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
             T.TextField {

@@ -28,6 +28,8 @@ T.Button {
 
     contentItem: AppImage {
         path: "assets/images/arrow_back.svg"
+        // Points the way back: to the right in a right-to-left layout.
+        mirrorInRightToLeft: true
         width: 24
         height: 24
     }

@@ -34,6 +34,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
+        // Above the body, so a body that scrolls never covers the bar or takes its presses.
+        z: 1
         sourceComponent: root.appBar ? root.appBar : defaultAppBar
     }
     Item {

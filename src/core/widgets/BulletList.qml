@@ -9,6 +9,8 @@ Column {
     property color bulletColor: Theme.colors.textPrimary
     property font textFont: Theme.text.bodyMedium
     property color textColor: Theme.colors.textPrimary
+    // A proportion of the font's height, as Text.ProportionalHeight takes it.
+    property real lineHeight: 1
 
     objectName: "bulletList"
     width: 358
@@ -37,6 +39,7 @@ Column {
                 text: bullet.modelData
                 font: bullet.list ? bullet.list.textFont : Theme.text.bodyMedium
                 color: bullet.list ? bullet.list.textColor : Theme.colors.textPrimary
+                lineHeight: bullet.list ? bullet.list.lineHeight : 1
             }
         }
     }

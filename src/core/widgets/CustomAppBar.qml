@@ -40,7 +40,12 @@ Rectangle {
         text: root.titleText
         font: Theme.text.headingSmall
         color: Theme.scheme.appBarForeground
-        wrapMode: Text.NoWrap
+        // A long title takes a second line, smaller when it must, rather than losing its end.
+        height: root.height - 4
+        wrapMode: Text.Wrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 13
+        verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
     }

@@ -78,13 +78,13 @@ T.AbstractButton {
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
-                // A label may be a name the user chose (a server's nickname): it never runs
-                // past the tile.
-                width: Math.min(implicitWidth, column.width - 32)
+                // Beside the icon, wrapping when long. A label may be a name the user chose (a
+                // server's nickname): past two lines it is cut, so it never runs past the tile.
+                width: column.width - 32
                 text: root.label
                 font: Theme.text.labelLarge
                 color: Theme.colors.textSecondary
-                wrapMode: Text.NoWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

@@ -64,8 +64,10 @@ T.CheckBox {
     Rectangle {
         id: knob
         objectName: "knob"
-        readonly property real offX: 5
-        readonly property real onX: root.width - 5 - width
+        // In a right-to-left layout the switch is mirrored: "on" is at the left.
+        readonly property bool mirrored: root.LayoutMirroring.enabled
+        readonly property real offX: mirrored ? root.width - 5 - width : 5
+        readonly property real onX: mirrored ? 5 : root.width - 5 - width
         width: 30
         height: 30
         radius: 15
@@ -84,8 +86,8 @@ T.CheckBox {
         enabled: root.enabled
         drag.target: knob
         drag.axis: Drag.XAxis
-        drag.minimumX: knob.offX
-        drag.maximumX: knob.onX
+        drag.minimumX: Math.min(knob.offX, knob.onX)
+        drag.maximumX: Math.max(knob.offX, knob.onX)
         drag.threshold: 4
         property bool dragged: false
         onPressed: {
@@ -95,7 +97,7 @@ T.CheckBox {
         onPositionChanged: if (drag.active) dragged = true
         onReleased: {
             if (dragged) {
-                const onSide = knob.x + knob.width / 2 > root.width / 2
+                const onSide = (knob.x + knob.width / 2 > root.width / 2) !== knob.mirrored
                 // Put the knob back where the value says; the caller moves it.
                 knob.x = Qt.binding(function() { return root.value ? knob.onX : knob.offX })
                 if (onSide !== root.value)

@@ -189,6 +189,7 @@ class ThemeScheme : public ThemeColorTable {
     Q_PROPERTY(QColor secondaryButtonText READ secondaryButtonText NOTIFY changed)
     Q_PROPERTY(QColor switchActive READ switchActive NOTIFY changed)
     Q_PROPERTY(QColor switchInactive READ switchInactive NOTIFY changed)
+    Q_PROPERTY(QColor splitTunnelingSwitchOn READ splitTunnelingSwitchOn NOTIFY changed)
     Q_PROPERTY(QColor switchKnob READ switchKnob NOTIFY changed)
     Q_PROPERTY(QColor switchKnobShadow READ switchKnobShadow NOTIFY changed)
     Q_PROPERTY(QColor statusDisconnectedIcon READ statusDisconnectedIcon NOTIFY changed)
@@ -286,6 +287,7 @@ public:
     QColor secondaryButtonText() const { return color(u"secondaryButtonText"); }
     QColor switchActive() const { return color(u"switchActive"); }
     QColor switchInactive() const { return color(u"switchInactive"); }
+    QColor splitTunnelingSwitchOn() const { return color(u"splitTunnelingSwitchOn"); }
     QColor switchKnob() const { return color(u"switchKnob"); }
     QColor switchKnobShadow() const { return color(u"switchKnobShadow"); }
     QColor statusDisconnectedIcon() const { return color(u"statusDisconnectedIcon"); }

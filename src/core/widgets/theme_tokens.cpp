@@ -132,6 +132,8 @@ constexpr std::array kScheme{
     // Switch, status icon, spinners, links.
     ColorPair{"switchActive", 0xFF006E2B, 0xFF3DA360},
     ColorPair{"switchInactive", 0xFF616569, 0xFF616569},
+    // The split-tunnelling switch is the same green in both themes.
+    ColorPair{"splitTunnelingSwitchOn", 0xFF3DA360, 0xFF3DA360},
     ColorPair{"switchKnob", 0xFFF8FAFB, kWhite},
     ColorPair{"switchKnobShadow", 0x1F000000, 0x1F000000},
     ColorPair{"statusDisconnectedIcon", 0xFFDEDFDF, 0xFFDEDFDF},

@@ -98,12 +98,12 @@ BaseScreen {
                         objectName: "vpn.status." + homeModel.statusName
                         width: parent.width
                         label: qsTrId("vpn_status")
-                        accessibleValue: homeModel.statusLabel
+                        accessibleValue: qsTrId(homeModel.statusKey)
                         leadingIcon: "assets/images/glob.svg"
                         valuePart: Row {
                             AppText {
                                 objectName: "vpn.statusText"
-                                text: homeModel.statusLabel
+                                text: qsTrId(homeModel.statusKey)
                                 font: Theme.text.titleMedium
                                 wrapMode: Text.NoWrap
                                 color: homeModel.connected ? Theme.colors.statusSuccessBorder : Theme.colors.textPrimary

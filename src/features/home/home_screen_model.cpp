@@ -3,6 +3,7 @@
 #include "core/common/state_container.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "features/home/app_event_notifier.h"
 #include "features/home/feature_flag_notifier.h"
@@ -19,8 +20,10 @@ LocationTileInfo locationTileInfo(const ServerLocationEntity& location)
         const auto automatic = location.autoLocation();
         info.automatic = true;
         info.label = QStringLiteral("smart_location");
-        info.value = automatic && !automatic->displayName.isEmpty() ? automatic->displayName
-                                                                    : QStringLiteral("fastest_server");
+        // The stored default is the placeholder's text in the language of the day it was stored.
+        info.value = automatic && !automatic->displayName.isEmpty()
+                         ? Localization::keyOfStoredText(QStringLiteral("fastest_server"), automatic->displayName)
+                         : QStringLiteral("fastest_server");
         if (automatic) {
             info.countryCode = automatic->countryCode;
             info.subtitle = automatic->protocol();
@@ -45,10 +48,21 @@ LocationTileInfo locationTileInfo(const ServerLocationEntity& location)
     return info;
 }
 
-QString vpnStatusLabel(VPNStatus status)
+QString vpnStatusKey(VPNStatus status)
 {
-    const QString text = vpnStatusText(status);
-    return CapExtension::capitalize(text.mid(text.indexOf(QLatin1Char('.')) + 1));
+    switch (status) {
+    case VPNStatus::connected:
+        return QStringLiteral("vpn_status_connected");
+    case VPNStatus::connecting:
+        return QStringLiteral("vpn_status_connecting");
+    case VPNStatus::disconnecting:
+        return QStringLiteral("vpn_status_disconnecting");
+    case VPNStatus::error:
+        return QStringLiteral("error");
+    case VPNStatus::disconnected:
+        break;
+    }
+    return QStringLiteral("vpn_status_disconnected");
 }
 
 HomeScreenModel::HomeScreenModel(QObject* parent) : HomeScreenModel(HomeServices::fromRegistry(), parent) {}
@@ -72,9 +86,13 @@ HomeScreenModel::HomeScreenModel(std::shared_ptr<HomeServices> services, QObject
     updateLocation();
 }
 
-QString HomeScreenModel::statusLabel() const { return vpnStatusLabel(m_vpn->status()); }
+QString HomeScreenModel::statusKey() const { return vpnStatusKey(m_vpn->status()); }
 
-QString HomeScreenModel::statusName() const { return statusLabel().toLower(); }
+QString HomeScreenModel::statusName() const
+{
+    const QString text = vpnStatusText(m_vpn->status());
+    return text.mid(text.indexOf(QLatin1Char('.')) + 1);
+}
 
 bool HomeScreenModel::isBusy() const { return m_vpn->isBusy(); }
 
@@ -147,11 +165,19 @@ void HomeScreenModel::switchMoved(bool position)
 
 void HomeScreenModel::runSwitchAction()
 {
-    m_vpn->onVPNStateChange().then(this, [this](const Result<QString>& result) {
+    const bool connecting = m_vpn->status() == VPNStatus::disconnected;
+    m_vpn->onVPNStateChange().then(this, [this, connecting](const Result<QString>& result) {
         if (result)
             return;
-        showSnackBar(result.error().localizedErrorMessage);
-        appLogger().error(QStringLiteral("Error changing VPN state: ") + result.error().localizedErrorMessage);
+        const Failure& failure = result.error();
+        if (failure.localizedErrorMessage.trimmed().isEmpty()) {
+            // Nothing for the user in the failure: a general word, the core's detail in the log.
+            showSnackBar(i18n(connecting ? QStringLiteral("could_not_connect") : QStringLiteral("could_not_disconnect")));
+            appLogger().error(QStringLiteral("Error changing VPN state: ") + failure.error);
+            return;
+        }
+        showSnackBar(failure.localizedErrorMessage);
+        appLogger().error(QStringLiteral("Error changing VPN state: ") + failure.localizedErrorMessage);
     });
 }
 

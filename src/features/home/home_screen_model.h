@@ -28,8 +28,8 @@ struct LocationTileInfo {
 };
 LocationTileInfo locationTileInfo(const ServerLocationEntity& location);
 
-// The status tile's text: the status's name, capitalised.
-QString vpnStatusLabel(VPNStatus status);
+// The translation key of the status tile's text.
+QString vpnStatusKey(VPNStatus status);
 
 // What the home screen decides: the onboarding redirect, the one-time telemetry consent
 // dialog, the account entry, the connect switch with its error messages, and the texts of
@@ -38,7 +38,8 @@ QString vpnStatusLabel(VPNStatus status);
 class HomeScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusChanged)
+    // The translation key of the status word.
+    Q_PROPERTY(QString statusKey READ statusKey NOTIFY statusChanged)
     // The status member's name, for the controls' object names.
     Q_PROPERTY(QString statusName READ statusName NOTIFY statusChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY statusChanged)
@@ -55,7 +56,7 @@ public:
     // For tests: the given services; the holders come from the state container.
     HomeScreenModel(std::shared_ptr<HomeServices> services, QObject* parent = nullptr);
 
-    QString statusLabel() const;
+    QString statusKey() const;
     QString statusName() const;
     bool isBusy() const;
     bool isConnected() const;

@@ -44,14 +44,16 @@ BaseScreen {
 
     InfoRow {
         id: notice
+        objectName: "logs.notice"
         width: parent.width
+        visible: logModel.state === "error"
         text: qsTrId("cannot_view_logs")
     }
 
     Rectangle {
         objectName: "logs.panel"
-        anchors.top: notice.bottom
-        anchors.topMargin: 16
+        anchors.top: notice.visible ? notice.bottom : parent.top
+        anchors.topMargin: notice.visible ? 16 : 0
         anchors.bottom: parent.bottom
         width: parent.width
         color: Theme.colors.bgElevated
@@ -71,7 +73,7 @@ BaseScreen {
             width: parent.width - 32
             visible: logModel.state === "error"
             horizontalAlignment: Text.AlignHCenter
-            text: "Error: " + logModel.errorText
+            text: qsTrId("error") + ": " + logModel.errorText
             font: Theme.monospace(12)
         }
 

@@ -131,7 +131,7 @@ BaseScreen {
                 objectName: "onboarding.skip"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: intro.skipVisible
-                label: qsTrId("skip_connect_now")
+                label: qsTrId("skip_introduction")
                 color: Theme.colors.textPrimary
                 whenPressed: () => intro.skip()
             }

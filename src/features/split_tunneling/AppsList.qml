@@ -8,10 +8,22 @@ ListView {
 
     property AppsSplitTunnelingModel appsModel: null
 
+    // Until the user scrolls, the page stays at its top while the header grows (the excluded
+    // rows, then the installed list replacing the loading card).
+    property bool movedByUser: false
+    function keepAtTop() {
+        if (!movedByUser)
+            positionViewAtBeginning()
+    }
+
     boundsBehavior: Flickable.DragOverBounds
     model: list.appsModel ? list.appsModel.installed : null
     reuseItems: true
     activeFocusOnTab: true
+    // Rows scrolled up never draw over the app bar nor take its presses.
+    clip: true
+    onMovementStarted: movedByUser = true
+    onCountChanged: keepAtTop()
 
     header: Column {
         id: head
@@ -22,6 +34,7 @@ ListView {
         readonly property int installedCount: apps ? apps.installed.count : 0
         width: view ? view.width : 0
         topPadding: 8
+        onHeightChanged: if (view) view.keepAtTop()
 
         SectionLabel {
             objectName: "appsSplitTunneling.excludedLabel"

@@ -56,6 +56,7 @@ BaseScreen {
                 textFont: Theme.text.bodyMedium
                 textColor: Theme.colors.textSecondary
                 bulletColor: Theme.colors.textTertiary
+                lineHeight: 1.5
             }
             SubsectionTitle { leading: "✅"; title: qsTrId("uncensored_regions") }
             BulletList {
@@ -64,6 +65,7 @@ BaseScreen {
                 textFont: Theme.text.bodyMedium
                 textColor: Theme.colors.textSecondary
                 bulletColor: Theme.colors.textTertiary
+                lineHeight: 1.5
             }
             Item { width: 1; height: 16 }
             LinkText {

@@ -41,6 +41,7 @@ BaseScreen {
                     trailingPart: SwitchButton {
                         objectName: "splitTunneling.switch"
                         value: overview.on
+                        activeColor: Theme.scheme.splitTunnelingSwitchOn
                         Accessible.name: qsTrId("split_tunneling")
                         whenChanged: (on) => overview.setOn(on)
                     }
@@ -57,7 +58,7 @@ BaseScreen {
                         width: parent.width
                         label: qsTrId("apps")
                         iconPath: "assets/images/keypad.svg"
-                        value: overview.appsCount + " Added"
+                        value: I18n.fill(qsTrId("count_added"), [overview.appsCount])
                         whenPressed: () => AppRouter.navigate("/apps-split-tunneling")
                     }
                     DividerSpace { width: parent.width; leftPadding: 16; rightPadding: 16 }
@@ -66,7 +67,7 @@ BaseScreen {
                         width: parent.width
                         label: qsTrId("websites")
                         iconPath: "assets/images/world.svg"
-                        value: overview.websitesCount + " Added"
+                        value: I18n.fill(qsTrId("count_added"), [overview.websitesCount])
                         whenPressed: () => AppRouter.navigate("/website-split-tunneling")
                     }
                 }

@@ -8,8 +8,8 @@ Column {
     property WebsitesSplitTunnelingModel model: null
 
     function submit() {
-        if (input.model && input.model.submit(field.text))
-            field.text = ""
+        if (input.model)
+            field.text = input.model.submit(field.text)
     }
     function focusField() { field.forceActiveFocus() }
 

@@ -15,7 +15,7 @@ AppTile {
     labelPart: AppText {
         text: row.domain
         textFormat: Text.PlainText
-        font: Theme.text.labelLarge
+        font: Qt.font({ family: Theme.text.labelLarge.family, pixelSize: 14, weight: Font.Medium })
         color: Theme.colors.textSecondary
         elide: Text.ElideRight
     }

@@ -33,6 +33,8 @@ BaseScreen {
         anchors.fill: parent
         contentHeight: content.implicitHeight
         boundsBehavior: Flickable.DragOverBounds
+        // Rows scrolled up never draw over the app bar nor take its presses.
+        clip: true
 
         Column {
             id: content

@@ -1,26 +1,15 @@
 #include "features/split_tunneling/domain_input.h"
 
+#include "core/localization/localization.h"
 #include "core/utils/domain_utils.h"
-
-#include <QRegularExpression>
-
-namespace {
-// The reduced domain is a registrable domain, whose public suffix may have several labels
-// ("bbc.co.uk"); the one-suffix rule alone would refuse every such domain.
-bool isValidReducedDomain(const QString& domain)
-{
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?!-)[A-Za-z0-9-]{1,63}(?<!-)(?:\\.[A-Za-z]{2,63})*\\.[A-Za-z]{2,6}")));
-    return DomainUtils::isValidDomainOrIP(domain) || pattern.match(domain).hasMatch();
-}
-} // namespace
 
 DomainInputResult DomainInput::validateAndExtractDomain(const QString& text, const QList<Website>& current)
 {
     DomainInputResult result;
+    result.fieldText = text;
     const QString input = text.trimmed();
     if (input.isEmpty()) {
-        result.errors.append(kEmptyInput);
+        result.errors.append(Localization::i18n(QStringLiteral("enter_url_or_domain")));
         return result;
     }
     QStringList parts;
@@ -29,23 +18,23 @@ DomainInputResult DomainInput::validateAndExtractDomain(const QString& text, con
         if (!part.isEmpty() && !parts.contains(part))
             parts.append(part);
     }
+    QStringList invalid;
+    QStringList alreadyAdded;
     for (const QString& part : parts) {
-        QString domain;
-        try {
-            domain = DomainUtils::extractDomain(part);
-        } catch (const std::exception&) {
-            result.errors.append(kInvalidDomain);
-            continue;
-        }
-        if (!isValidReducedDomain(domain))
-            result.errors.append(kInvalidDomain);
+        const QString domain = DomainUtils::hostToExclude(part);
+        if (domain.isEmpty())
+            invalid.append(part);
         else if (current.contains(Website{0, domain}))
-            result.errors.append(domain + QStringLiteral(" already added"));
+            alreadyAdded.append(domain);
         else
             result.websites.append(Website{0, domain});
     }
-    result.clearField = !result.websites.isEmpty();
-    if (!result.errors.isEmpty())
-        result.websites.clear();
+    if (!invalid.isEmpty())
+        result.errors.append(Localization::fill(Localization::i18n(QStringLiteral("invalid_domains")),
+                                                {invalid.join(QStringLiteral(", "))}));
+    for (const QString& domain : alreadyAdded)
+        result.errors.append(Localization::fill(Localization::i18n(QStringLiteral("domain_already_added")), {domain}));
+    if (!result.websites.isEmpty())
+        result.fieldText = invalid.join(QStringLiteral(", "));
     return result;
 }

@@ -5,19 +5,18 @@
 #include <QList>
 #include <QStringList>
 
-// What the website input makes of its text: the websites to add, or the messages that stop
-// the whole input, and whether the field is cleared.
+// What the website input makes of its text: the websites to add, the messages to show, and
+// the text the field keeps.
 struct DomainInputResult {
     QList<Website> websites;
     QStringList errors;
-    bool clearField = false;
+    QString fieldText;
 };
 
 namespace DomainInput {
-inline const QString kEmptyInput = QStringLiteral("Please enter a URL or domain.");
-inline const QString kInvalidDomain = QStringLiteral("Invalid domain");
-
-// Splits a comma-separated input into registrable domains; a part that is no domain or IPv4
-// address, or one already in `current`, gives an error text instead.
+// Splits a comma-separated input into hosts to exclude. Every acceptable entry not yet in
+// `current` becomes a website, even when other entries are refused; refused entries are named
+// in one message and, once something was added, are all the field keeps. Entries already in
+// `current` give a message each.
 DomainInputResult validateAndExtractDomain(const QString& text, const QList<Website>& current);
 } // namespace DomainInput

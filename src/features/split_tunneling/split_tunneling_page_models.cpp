@@ -77,9 +77,22 @@ void AppsSplitTunnelingModel::toggle(const QString& bundleId)
         }
 }
 
-void AppsSplitTunnelingModel::selectAll() { m_apps.selectAllApps(); }
+// While a search is active the buttons act on the rows it shows, not on hidden apps.
+void AppsSplitTunnelingModel::selectAll()
+{
+    if (m_search.isEmpty())
+        m_apps.selectAllApps();
+    else
+        m_apps.selectApps(m_installed.apps());
+}
 
-void AppsSplitTunnelingModel::deselectAll() { m_apps.deselectAllApps(); }
+void AppsSplitTunnelingModel::deselectAll()
+{
+    if (m_search.isEmpty())
+        m_apps.deselectAllApps();
+    else
+        m_apps.deselectApps(m_excluded.apps());
+}
 
 WebsitesSplitTunnelingModel::WebsitesSplitTunnelingModel(QObject* parent)
     : WebsitesSplitTunnelingModel(*StateContainer::instance().read<SplitTunnelingWebsites>(), parent)
@@ -116,14 +129,14 @@ QStringList WebsitesSplitTunnelingModel::domains() const
 
 void WebsitesSplitTunnelingModel::remove(const QString& domain) { m_websites.removeDomain(domain); }
 
-bool WebsitesSplitTunnelingModel::submit(const QString& text)
+QString WebsitesSplitTunnelingModel::submit(const QString& text)
 {
     const DomainInputResult result = DomainInput::validateAndExtractDomain(text, m_websites.state());
     if (!result.errors.isEmpty())
         SnackBarExtensions::showSnackBar(result.errors.join(QLatin1Char('\n')));
-    else
+    if (!result.websites.isEmpty())
         m_websites.addWebsites(result.websites);
-    return result.clearField;
+    return result.fieldText;
 }
 
 SplitTunnelingModel::SplitTunnelingModel(QObject* parent) : QObject(parent)

@@ -72,9 +72,9 @@ public:
     QStringList domains() const;
 
     Q_INVOKABLE void remove(const QString& domain);
-    // Checks the input; shows its errors in a snack bar, else adds its websites. Answers
-    // whether the field should be cleared.
-    Q_INVOKABLE bool submit(const QString& text);
+    // Checks the input, adds its good entries and shows what was refused in a snack bar.
+    // Answers the text the field keeps.
+    Q_INVOKABLE QString submit(const QString& text);
 
 signals:
     void searchTextChanged();

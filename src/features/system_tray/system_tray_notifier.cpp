@@ -2,6 +2,7 @@
 
 #include "core/desktop/desktop_window.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "features/system_tray/qt_tray_icon.h"
 #include "features/vpn/vpn_notifier.h"
@@ -29,6 +30,9 @@ SystemTrayNotifier::SystemTrayNotifier(std::unique_ptr<TrayServices> services, s
     connect(&m_updateTimer, &QTimer::timeout, this, &SystemTrayNotifier::updateTrayMenu);
     m_state.status = m_vpn->status();
     connect(m_vpn, &VpnNotifier::statusChanged, this, &SystemTrayNotifier::setStatus);
+    // The menu's texts are looked up at each rebuild: a new language needs one at once.
+    connect(&Localization::Notifier::instance(), &Localization::Notifier::localeChanged, this,
+            [this] { scheduleUpdate(); });
     // Seeds the routing mode and the selection; the catalogue arrives with its first change.
     // Without the holders behind them (start-up stopped before the store was open) the tray
     // still offers what does not need them.

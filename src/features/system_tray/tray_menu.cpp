@@ -1,6 +1,7 @@
 #include "features/system_tray/tray_menu.h"
 
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "core/models/location_grouping.h"
 
@@ -79,7 +80,10 @@ QString currentLocationText(const std::optional<TraySelection>& selection)
         if (isAutomatic(selection->serverType)) {
             if (!selection->hasAutoLocation)
                 return {};
-            name = selection->autoDisplayName;
+            // The stored placeholder is shown in the current language.
+            name = Localization::keyOfStoredText(QStringLiteral("fastest_server"), selection->autoDisplayName);
+            if (name == QStringLiteral("fastest_server"))
+                name = Localization::i18n(name);
             code = selection->autoCountryCode;
         } else {
             name = selection->displayName;

@@ -61,7 +61,7 @@ public:
     // `timeoutMs`.
     static bool leaveIntroduction(AccessibleTree& tree, int timeoutMs)
     {
-        const QStringList ways = {i18n(QStringLiteral("skip_connect_now")), i18n(QStringLiteral("back"))};
+        const QStringList ways = {i18n(QStringLiteral("skip_introduction")), i18n(QStringLiteral("back"))};
         const auto shownWay = [&] {
             const QStringList names = tree.shownNames();
             for (const QString& way : ways)

@@ -14,6 +14,8 @@ Item {
     Component { id: tile; AppTile { width: 300; label: "Row" } }
     Component { id: setting; SettingTile { width: 300; label: "Row"; value: "v" } }
     Component { id: back; BackButton {} }
+    Component { id: mirroredBack; BackButton { LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true } }
+    Component { id: mirroredSearchBar; AppSearchBar { width: 390; title: "Apps"; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true } }
     Component {
         id: dropdown
         AppDropdown { width: 300; items: [{ value: 1, text: "One" }, { value: 2, text: "Two" }]; value: 1 }
@@ -26,6 +28,38 @@ Item {
         when: windowShown
 
         function init() { Theme.mode = "light" }
+
+        // A back arrow points the way back: to the right in a right-to-left layout.
+        function test_backArrowsMirrorInRightToLeft_data() {
+            return [
+                { tag: "BackButton", component: mirroredBack, plain: back },
+                { tag: "AppSearchBar", component: mirroredSearchBar, plain: null },
+            ]
+        }
+        function test_backArrowsMirrorInRightToLeft(data) {
+            const control = createTemporaryObject(data.component, parent)
+            const arrow = findImage(control, "assets/images/arrow_back.svg")
+            verify(arrow !== null)
+            verify(arrow.mirror)
+            if (data.plain) {
+                const plain = createTemporaryObject(data.plain, parent)
+                verify(!findImage(plain, "assets/images/arrow_back.svg").mirror)
+            }
+        }
+        // The Image drawing the icon at `path`, anywhere under `item`.
+        function findImage(item, path) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.path === path && child.children.length > 0 && child.children[0].mirror !== undefined)
+                    return child.children[0]
+                const inner = findImage(child, path)
+                if (inner)
+                    return inner
+            }
+            if (item.contentItem && item.contentItem !== item && item.contentItem.path === path)
+                return item.contentItem.children[0]
+            return null
+        }
 
         function test_withoutCallbackNothingHappens_data() {
             return [

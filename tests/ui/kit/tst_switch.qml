@@ -7,6 +7,10 @@ Item {
     height: 800
 
     Component { id: switchComponent; SwitchButton {} }
+    Component {
+        id: mirroredComponent
+        SwitchButton { LayoutMirroring.enabled: true }
+    }
 
     TestCase {
         name: "SwitchButton"
@@ -30,6 +34,20 @@ Item {
             mouseClick(control, data.x * control.width, control.height / 2)
             compare(asked, [data.expected])
             compare(control.value, data.value)
+        }
+
+        // In a right-to-left layout the switch is mirrored: "on" is at the left, and dragging
+        // the knob to the left asks for "on".
+        function test_mirroredInRightToLeft() {
+            const asked = []
+            const control = createTemporaryObject(mirroredComponent, parent,
+                                                  { value: true, whenChanged: function(v) { asked.push(v) } })
+            const knob = findChild(control, "knob")
+            tryVerify(function() { return knob.x + knob.width / 2 < control.width / 2 })
+            control.value = false
+            tryVerify(function() { return knob.x + knob.width / 2 > control.width / 2 })
+            mouseDrag(control, 50, control.height / 2, -40, 0)
+            compare(asked, [true])
         }
 
         function test_knobClickWithASmallJitterStillToggles() {

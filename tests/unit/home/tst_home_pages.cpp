@@ -1,7 +1,9 @@
 // Loads the home and server selection pages with the real kit and checks what the user
 // and the end-to-end tests find on them, driven by fakes of the core.
 #include "core/common/service_locator.h"
+#include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/widgets/kit_setup.h"
@@ -55,6 +57,8 @@ class TestHomePages : public QObject {
     }
 
 private slots:
+    void initTestCase() { Localization::loadTranslations(AppAssets::directory()); }
+
     void init()
     {
         // Any QML warning of these pages (a missing property, a failed binding) fails the test.
@@ -95,6 +99,19 @@ private slots:
 
         reportStatus(VPNStatus::error);
         QCOMPARE(findItem(page, "vpn.statusText")->property("text").toString(), QStringLiteral("Error"));
+
+        // The status word is the catalogue's, and follows a change of language at once.
+        Localization::setCurrentLocaleCode(QStringLiteral("fa_IR"));
+        settle();
+        const QString persian = findItem(page, "vpn.statusText")->property("text").toString();
+        Localization::setCurrentLocaleCode(QStringLiteral("en_US"));
+        QCOMPARE(persian, QStringLiteral("خطا"));
+        reportStatus(VPNStatus::connected);
+        Localization::setCurrentLocaleCode(QStringLiteral("fa_IR"));
+        settle();
+        const QString connected = findItem(page, "vpn.statusText")->property("text").toString();
+        Localization::setCurrentLocaleCode(QStringLiteral("en_US"));
+        QCOMPARE(connected, QStringLiteral("متصل"));
     }
 
     void consentDialogAsksOnceAndPassesTheAnswer()

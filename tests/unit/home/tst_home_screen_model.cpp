@@ -1,4 +1,6 @@
+#include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "features/home/app_event_notifier.h"
 #include "features/home/feature_flag_notifier.h"
 #include "features/home/home_screen_model.h"
@@ -44,6 +46,8 @@ class TestHomeScreenModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Localization::loadTranslations(AppAssets::directory()); }
+
     void onboardingRedirect_data()
     {
         QTest::addColumn<bool>("completed");
@@ -145,6 +149,12 @@ private slots:
         autoOptions.autoLocationParam = automatic("", "", std::nullopt);
         QTest::newRow("automatic, empty name") << ServerLocationEntity("", "auto", autoOptions)
                                                << LocationTileInfo{"smart_location", "fastest_server", "", "", true};
+        // The stored default placeholder, in whatever language it was stored, is shown translated.
+        for (const char* stored : {"Fastest server", "Самый быстрый сервер"}) {
+            autoOptions.autoLocationParam = automatic(QString::fromUtf8(stored), "", std::nullopt);
+            QTest::newRow(stored) << ServerLocationEntity("", "auto", autoOptions)
+                                  << LocationTileInfo{"smart_location", "fastest_server", "", "", true};
+        }
         QTest::newRow("automatic, none") << ServerLocationEntity("", "auto")
                                          << LocationTileInfo{"smart_location", "fastest_server", "", "", true};
         QTest::newRow("unknown type counts as automatic")
@@ -173,9 +183,11 @@ private slots:
     {
         Fixture f;
         HomeScreenModel model(f.home);
-        QCOMPARE(model.statusLabel(), QStringLiteral("Disconnected"));
+        QCOMPARE(model.statusKey(), QStringLiteral("vpn_status_disconnected"));
+        QCOMPARE(model.statusName(), QStringLiteral("disconnected"));
         reportStatus(VPNStatus::error);
-        QCOMPARE(model.statusLabel(), QStringLiteral("Error"));
+        QCOMPARE(model.statusKey(), QStringLiteral("error"));
+        QCOMPARE(model.statusName(), QStringLiteral("error"));
         StateContainer::instance().read<ServerLocationNotifier>()->updateServerLocation(
             ServerLocationEntity("wg-ber-1", "halvixLocation"));
         QCOMPARE(model.locationLabel(), QStringLiteral("selected_location"));
@@ -217,6 +229,33 @@ private slots:
         QCOMPARE(snack.at(0).at(0).toString(), QStringLiteral("No permission"));
         QVERIFY(f.logs->contains("VPN Switch changed to: true"));
         QVERIFY(f.logs->contains("Error changing VPN state: No permission"));
+    }
+
+    // A failure that brings no message for the user still says what went wrong; the core's
+    // detail goes to the log.
+    void switchFailureWithoutAMessageSaysSo_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("connect") << false << i18n("could_not_connect");
+        QTest::newRow("disconnect") << true << i18n("could_not_disconnect");
+    }
+    void switchFailureWithoutAMessageSaysSo()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.tunnel->startAnswer = std::unexpected(Failure{"tunnel permission missing", ""});
+        f.tunnel->stopAnswer = std::unexpected(Failure{"tunnel permission missing", " "});
+        if (connected)
+            reportStatus(VPNStatus::connected);
+        HomeScreenModel model(f.home);
+        QSignalSpy snack(&model, &HomeScreenModel::snackBar);
+        model.switchTapped();
+        settle();
+        QCOMPARE(snack.count(), 1);
+        QCOMPARE(snack.at(0).at(0).toString(), shown);
+        QVERIFY(f.logs->contains("tunnel permission missing"));
     }
 
     void tunnelErrorsAreShown_data()

@@ -64,6 +64,7 @@ public:
         QStringList calls;
         std::vector<PendingCall<Result<QString>>> connects;
         Result<QString> startAnswer = QString();
+        Result<QString> stopAnswer = QString();
     };
 
     explicit FakeTunnelServices(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
@@ -76,7 +77,7 @@ public:
     QFuture<Result<QString>> stopVPN() override
     {
         m_log->calls << QStringLiteral("stopVPN");
-        return QtFuture::makeReadyFuture(Result<QString>(QString()));
+        return QtFuture::makeReadyFuture(m_log->stopAnswer);
     }
     QFuture<Result<QString>> connectToServer(const QString& typeName, const QString& tag) override
     {

@@ -43,6 +43,12 @@ private slots:
               "[Desktop Entry]\nType=Application\nName=Vector\nExec=vector --new %u\nIcon=vector\n");
         write(shared + "/applications/org.example.NoIcon.desktop",
               "[Desktop Entry]\nType=Application\nName=No Icon\nExec=noicon\nIcon=missing-icon\n");
+        // An icon given by its absolute path, outside the icon folders.
+        const QByteArray toolSvg =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'><circle cx='12' cy='12' r='9'/></svg>";
+        write(env.home() + "/opt/tool/tool.svg", toolSvg);
+        write(shared + "/applications/org.example.Tool.desktop",
+              "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\nIcon=" + env.home().toUtf8() + "/opt/tool/tool.svg\n");
         write(shared + "/applications/org.example.Link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=x\n");
         // A FIFO of that name would block a reader that opened it until a writer came.
         QVERIFY(::mkfifo(QFile::encodeName(shared + "/applications/org.example.Fifo.desktop").constData(), 0600) == 0);
@@ -71,7 +77,9 @@ private slots:
             byId.insert(a.bundleId, a);
 
         QCOMPARE(byId.keys(), (QStringList{"kde-org.example.Sub", "org.example.Editor", "org.example.NoIcon",
-                                           "org.example.Vector"}));
+                                           "org.example.Tool", "org.example.Vector"}));
+        const AppData tool = byId.value("org.example.Tool");
+        QCOMPARE(tool.iconBytes, std::optional<QByteArray>(toolSvg));
         const AppData editor = byId.value("org.example.Editor");
         QCOMPARE(editor.name, QStringLiteral("Éditeur"));
         QCOMPARE(editor.appPath, QStringLiteral("/opt/my editor/ed"));

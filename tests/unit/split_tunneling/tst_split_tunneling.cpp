@@ -1,12 +1,16 @@
 // The excluded applications and websites: every change goes to the core first and reaches
 // the set and the store only when the core accepts it; the icons, the search text and the
 // website input.
+#include "core/common/app_assets.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/db/store_error.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "features/split_tunneling/app_icons.h"
+#include "features/split_tunneling/apps_data_notifier.h"
 #include "features/split_tunneling/domain_input.h"
+#include "features/split_tunneling/split_tunneling_page_models.h"
 #include "features/split_tunneling/search_query.h"
 #include "features/split_tunneling/split_tunneling_apps.h"
 #include "features/split_tunneling/split_tunneling_websites.h"
@@ -115,6 +119,8 @@ void settle(F&& future)
 class TestSplitTunneling : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { Localization::loadTranslations(AppAssets::directory()); }
+
     void togglingTwiceAddsThenRemoves()
     {
         Fixture f;
@@ -386,33 +392,123 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("errors");
-        QTest::addColumn<bool>("cleared");
-        QTest::newRow("blanks") << "   " << QStringList() << QStringList{"Please enter a URL or domain."} << false;
-        QTest::newRow("one domain") << "https://news.example.com/path" << QStringList{"example.com"} << QStringList() << true;
-        QTest::newRow("multi-label suffix") << "news.bbc.co.uk" << QStringList{"bbc.co.uk"} << QStringList() << true;
+        QTest::addColumn<QString>("fieldAfter");
+        QTest::newRow("blanks") << "   " << QStringList() << QStringList{"Please enter a URL or domain."} << "   ";
+        QTest::newRow("one domain") << "https://news.example.com/path" << QStringList{"example.com"} << QStringList()
+                                    << "";
+        QTest::newRow("multi-label suffix") << "news.bbc.co.uk" << QStringList{"bbc.co.uk"} << QStringList() << "";
         QTest::newRow("same domain twice") << "a.example.org, example.org" << QStringList{"example.org", "example.org"}
-                                           << QStringList() << true;
-        QTest::newRow("one valid, one word") << "example.org, word" << QStringList() << QStringList{"Invalid domain"}
-                                             << true;
-        QTest::newRow("already added") << "kept.com" << QStringList() << QStringList{"kept.com already added"} << false;
-        QTest::newRow("commas only") << ", ,," << QStringList() << QStringList() << false;
-        QTest::newRow("ipv4 kept whole") << "192.168.1.10" << QStringList{"192.168.1.10"} << QStringList() << true;
+                                           << QStringList() << "";
+        QTest::newRow("one valid, one word") << "example.org, word" << QStringList{"example.org"}
+                                             << QStringList{"Invalid domain: word"} << "word";
+        QTest::newRow("already added") << "kept.com" << QStringList() << QStringList{"kept.com already added"}
+                                       << "kept.com";
+        QTest::newRow("commas only") << ", ,," << QStringList() << QStringList() << ", ,,";
+        QTest::newRow("ipv4 kept whole") << "192.168.1.10" << QStringList{"192.168.1.10"} << QStringList() << "";
         QTest::newRow("list of several") << "a.com,b.net , c.org" << QStringList{"a.com", "b.net", "c.org"}
-                                         << QStringList() << true;
+                                         << QStringList() << "";
+        // The good entries go in; the bad ones are named and stay for the user to correct.
+        QTest::newRow("mixed list")
+            << "news.ycombinator.com, wikipedia.org, not valid, bbc.co.uk, twitter.com, x.com, localhost"
+            << QStringList{"ycombinator.com", "wikipedia.org", "bbc.co.uk", "twitter.com", "x.com"}
+            << QStringList{"Invalid domain: not valid, localhost"} << "not valid, localhost";
+        QTest::newRow("mixed with one already added")
+            << "kept.com, example.net, exa_mple" << QStringList{"example.net"}
+            << QStringList{"Invalid domain: exa_mple", "kept.com already added"} << "exa_mple";
+        QTest::newRow("only bad entries") << "nothing here, word" << QStringList()
+                                          << QStringList{"Invalid domain: nothing here, word"} << "nothing here, word";
     }
     void domainInput()
     {
         QFETCH(QString, input);
         QFETCH(QStringList, added);
         QFETCH(QStringList, errors);
-        QFETCH(bool, cleared);
+        QFETCH(QString, fieldAfter);
         const DomainInputResult r = DomainInput::validateAndExtractDomain(input, {Website{0, "kept.com"}});
         QStringList domains;
         for (const Website& w : r.websites)
             domains << w.domain;
         QCOMPARE(domains, added);
         QCOMPARE(r.errors, errors);
-        QCOMPARE(r.clearField, cleared);
+        QCOMPARE(r.fieldText, fieldAfter);
+    }
+
+    // Names a user types for a website: internationalised names are kept in the ASCII form
+    // that DNS and TLS carry, any top-level label the public suffix list knows is a host, IPv6
+    // addresses are hosts; words, bare suffix-less names and malformed labels are not.
+    void domainCheck_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("IDN") << QStringLiteral("президент.рф") << "xn--d1abbgf6aiiy.xn--p1ai";
+        QTest::newRow("IDN link with sub-domain") << QStringLiteral("https://www.президент.рф/news")
+                                                  << "xn--d1abbgf6aiiy.xn--p1ai";
+        QTest::newRow("punycode") << "xn--e1afmkfd.xn--p1ai" << "xn--e1afmkfd.xn--p1ai";
+        QTest::newRow("upper-case IDN") << QStringLiteral("ПРЕЗИДЕНТ.РФ") << "xn--d1abbgf6aiiy.xn--p1ai";
+        QTest::newRow("long TLD") << "my.photography" << "my.photography";
+        QTest::newRow("long TLD 2") << "dw.network" << "dw.network";
+        QTest::newRow("Chinese TLD") << QStringLiteral("例子.中国") << "xn--fsqu00a.xn--fiqs8s";
+        QTest::newRow("IPv6") << "2001:db8::1" << "2001:db8::1";
+        QTest::newRow("IPv6 in brackets") << "[2001:DB8:0::1]" << "2001:db8::1";
+        QTest::newRow("IPv6 link") << "https://[2001:db8::2]:8443/x" << "2001:db8::2";
+        QTest::newRow("IPv6 loopback") << "::1" << "::1";
+        QTest::newRow("IPv4") << "10.1.2.3" << "10.1.2.3";
+        QTest::newRow("unknown TLD") << "example.notatld" << "";
+        QTest::newRow("single label") << "intranet" << "";
+        QTest::newRow("underscore") << "exa_mple.com" << "";
+        QTest::newRow("leading hyphen") << "-example.com" << "";
+        QTest::newRow("bogus punycode") << "xn--zz-.com" << "";
+        QTest::newRow("space inside") << "exa mple.com" << "";
+        QTest::newRow("broken IPv6") << "2001:db8:::1" << "";
+        QTest::newRow("IPv4 number too large") << "10.0.0.256" << "";
+        QTest::newRow("label of 64") << QString(64, 'a') + ".com" << "";
+    }
+    void domainCheck()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, stored);
+        const DomainInputResult r = DomainInput::validateAndExtractDomain(input, {});
+        if (stored.isEmpty()) {
+            QVERIFY2(r.websites.isEmpty(), qPrintable(r.websites.value(0).domain));
+            QCOMPARE(r.errors, QStringList{"Invalid domain: " + input});
+        } else {
+            QCOMPARE(r.errors, QStringList());
+            QCOMPARE(r.websites.size(), 1);
+            QCOMPARE(r.websites.first().domain, stored);
+        }
+    }
+
+    // With a search active the page's bulk buttons act on the rows it shows, never on the
+    // hidden ones.
+    void bulkButtonsActOnTheShownRowsWhileSearching()
+    {
+        Fixture f;
+        f.installed = {app("a", "Fennel"), app("b", "Firefox"), app("c", "Fender"), app("d", "Editor")};
+        auto holder = f.apps();
+        settle(holder->selectApps({app("d", "Editor"), app("c", "Fender")}));
+        SplitTunnelingServices withList = f.services();
+        withList.loadInstalledApps = [] {
+            return QtFuture::makeReadyFuture(Result<QString>(QStringLiteral(
+                R"([{"name":"Fennel","bundleId":"a"},{"name":"Firefox","bundleId":"b"},)"
+                R"({"name":"Fender","bundleId":"c"},{"name":"Editor","bundleId":"d"}])")));
+        };
+        AppsDataNotifier data(withList);
+        AppIconCache icons(AppIconCache::StoredIconReader{});
+        AppsSplitTunnelingModel page(*holder, data, icons);
+        QTRY_VERIFY(!page.installedEmpty());
+        page.setSearchText("fen");
+        f.core.calls.clear();
+        page.deselectAll();
+        QTRY_COMPARE(idsOf(holder->state()), QStringList{"d"});
+        QCOMPARE(f.core.calls.size(), 1);
+        QCOMPARE(f.core.calls.first().values, QStringList{"c"});
+
+        page.selectAll();
+        QTRY_COMPARE(idsOf(holder->state()), (QStringList{"a", "c", "d"}));
+        QCOMPARE(f.core.calls.last().kind, QStringLiteral("addAll"));
+        page.setSearchText("");
+        page.deselectAll();
+        QTRY_COMPARE(holder->count(), 0);
     }
 };
 

@@ -1,5 +1,7 @@
 // The split-tunnelling pages with the real kit, driven by fakes of the core and the store.
+#include "core/common/app_assets.h"
 #include "core/common/service_locator.h"
+#include "core/localization/localization.h"
 #include "core/router/app_router.h"
 #include "core/services/local_storage/local_storage_service.h"
 #include "core/widgets/kit_setup.h"
@@ -79,6 +81,8 @@ class TestSplitTunnelingPages : public QObject {
     }
 
 private slots:
+    void initTestCase() { Localization::loadTranslations(AppAssets::directory()); }
+
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Halvix/features/")));
@@ -150,6 +154,54 @@ private slots:
         QTRY_COMPARE(StateContainer::instance().read<SplitTunnelingApps>()->count(), 2);
         QCOMPARE(m_coreCalls, (QStringList{"m", "z"}));
         QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.deselectAll")));
+        page->setParentItem(nullptr);
+    }
+
+    // With apps already excluded the page opens at its top, however its lists grow while they
+    // arrive; rows scrolled up stay under the app bar.
+    void appsPageOpensAtItsTopUnderItsBar_data()
+    {
+        QTest::addColumn<bool>("listFirst");
+        QTest::newRow("installed list arrives after the page") << false;
+        QTest::newRow("installed list known before the page") << true;
+    }
+    void appsPageOpensAtItsTopUnderItsBar()
+    {
+        QFETCH(bool, listFirst);
+        QList<AppData> excluded;
+        for (int i = 0; i < 12; ++i) {
+            AppData a;
+            a.bundleId = QStringLiteral("x%1").arg(i);
+            a.name = QStringLiteral("Excluded %1").arg(i);
+            excluded << a;
+        }
+        auto done = StateContainer::instance().read<SplitTunnelingApps>()->selectApps(excluded);
+        QTRY_VERIFY(done.isFinished());
+        QString installed = QStringLiteral("[");
+        for (int i = 0; i < 5; ++i)
+            installed += QStringLiteral(R"(%1{"name":"App %2","bundleId":"a%2"})").arg(i ? "," : "").arg(i);
+        const auto deliver = [&] {
+            m_installed.addResult(Result<QString>(installed + "]"));
+            m_installed.finish();
+        };
+        if (listFirst) {
+            deliver();
+            QTRY_VERIFY(!StateContainer::instance().read<AppsDataNotifier>()->isLoading());
+        }
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!listFirst)
+            deliver();
+        QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.selectAll")));
+        settle();
+        QQuickItem* list = findItem(page.get(), "appsSplitTunneling.list");
+        QVERIFY(list->property("atYBeginning").toBool());
+        QVERIFY(list->clip());
         page->setParentItem(nullptr);
     }
 

@@ -4,11 +4,14 @@
 #include "features/logs/log_line.h"
 #include "features/logs/log_line_item.h"
 #include "features/logs/log_tail.h"
+#include "core/widgets/kit_setup.h"
 #include "support/fake_share_service.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -241,6 +244,36 @@ private slots:
         model.start();
         QCOMPARE(model.state(), QStringLiteral("error"));
         QCOMPARE(model.errorText(), QStringLiteral("cannot create logs"));
+    }
+
+    // The notice that the logs cannot be shown is there only when they cannot.
+    void theNoticeShowsOnlyWhenTheLogCannotBeRead_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("log read") << true;
+        QTest::newRow("no log directory") << false;
+    }
+    void theNoticeShowsOnlyWhenTheLogCannotBeRead()
+    {
+        QFETCH(bool, readable);
+        TestEnvironment env;
+        const QString logs = env.appDirectory() + QStringLiteral("/logs");
+        QDir().mkpath(env.appDirectory());
+        if (readable) {
+            QDir().mkpath(logs);
+            append(logs + QStringLiteral("/halvix.log"), "time=1 level=info msg=\"hello\"\n");
+        } else {
+            append(logs, "a file where the directory should be"); // the directory cannot be made
+        }
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
+        QVERIFY(page);
+        auto* root = qobject_cast<QQuickItem*>(page.get());
+        QQuickItem* notice = findItem(root, QStringLiteral("logs.notice"));
+        QVERIFY(notice);
+        QCOMPARE(notice->isVisible(), !readable);
+        QCOMPARE(findItem(root, QStringLiteral("logs.list"))->isVisible(), readable);
     }
 
     void sharingHandsOverTheCoreLogFile()

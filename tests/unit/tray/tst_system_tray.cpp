@@ -1,5 +1,7 @@
 #include "core/desktop/desktop_window.h"
+#include "core/common/app_assets.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "support/test_support.h"
 #include "unit/tray/tray_fakes.h"
 
@@ -81,6 +83,34 @@ private slots:
         QCOMPARE(f.icon->menusInstalled, 6);
         QVERIFY(itemOf(*f.tray, QStringLiteral("toggle")).disabled);
         QVERIFY(itemOf(*f.tray, QStringLiteral("full_tunnel")).checked);
+    }
+
+    // The menu follows a new language at once, without waiting for a change of the tunnel;
+    // the stored "fastest server" placeholder follows it too.
+    void menuFollowsTheLanguage()
+    {
+        TestEnvironment env;
+        Localization::loadTranslations(AppAssets::directory());
+        TrayFixture f;
+        f.make();
+        TraySelection s;
+        s.serverType = QStringLiteral("auto");
+        s.hasAutoLocation = true;
+        s.autoDisplayName = QStringLiteral("Fastest server");
+        f.tray->setSelection(s);
+        f.tunnel.post(VPNStatus::connected); // the location is shown while connected
+        QTRY_COMPARE(itemOf(*f.tray, QStringLiteral("current_location")).label, QStringLiteral("Fastest server"));
+        QTest::qWait(20);
+        const int installed = f.icon->menusInstalled;
+        const QString englishQuit = itemOf(*f.tray, QStringLiteral("quit")).label;
+
+        Localization::setCurrentLocaleCode(QStringLiteral("ru_RU"));
+        QTRY_COMPARE(f.icon->menusInstalled, installed + 1);
+        QCOMPARE(itemOf(*f.tray, QStringLiteral("quit")).label, i18n(QStringLiteral("quit")));
+        QVERIFY(itemOf(*f.tray, QStringLiteral("quit")).label != englishQuit);
+        QCOMPARE(itemOf(*f.tray, QStringLiteral("current_location")).label, i18n(QStringLiteral("fastest_server")));
+        QVERIFY(itemOf(*f.tray, QStringLiteral("current_location")).label != QStringLiteral("Fastest server"));
+        Localization::setCurrentLocaleCode(QStringLiteral("en_US"));
     }
 
     void clicks_data()

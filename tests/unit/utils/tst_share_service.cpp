@@ -1,4 +1,7 @@
+#include "core/common/app_assets.h"
 #include "core/desktop/share_service.h"
+#include "core/extensions/snack_bar_service.h"
+#include "core/localization/localization.h"
 #include "core/utils/url_launcher.h"
 #include "support/test_support.h"
 
@@ -8,6 +11,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -43,10 +47,11 @@ public:
     bool launch(const QUrl& url) override
     {
         launched.append(url);
-        return true;
+        return opens;
     }
     void openWebView(const QUrl&) override {}
     QList<QUrl> launched;
+    bool opens = true;
 };
 } // namespace
 
@@ -95,6 +100,20 @@ private slots:
         DesktopShareService().shareFile(env.home() + "/logs/app.log", "Halvix logs");
         QTRY_COMPARE(launcher->launched.size(), 1);
         QCOMPARE(launcher->launched.first(), QUrl::fromLocalFile(env.home() + "/logs"));
+    }
+
+    // With neither a file manager nor a folder handler the user is told where the file is.
+    void withNothingToShowTheFileItsPlaceIsTold()
+    {
+        TestEnvironment env;
+        Localization::loadTranslations(AppAssets::directory());
+        auto launcher = std::make_shared<RecordingLauncher>();
+        launcher->opens = false;
+        setUrlLauncher(launcher);
+        QSignalSpy errors(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
+        DesktopShareService().shareFile(env.home() + "/logs/app.log", "Halvix logs");
+        QTRY_COMPARE(errors.size(), 1);
+        QVERIFY(errors.first().first().toString().contains(env.home() + "/logs/app.log"));
     }
 };
 

@@ -69,9 +69,13 @@ private slots:
         QFETCH(bool, launchable);
         QFETCH(bool, opened);
         m_launcher->launchable = launchable;
+        Localization::table().add("en-US", {{"could_not_open_link", "Cannot open %s"}});
+        QSignalSpy snackBars(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
         UrlUtils::openUrl(link);
         QCOMPARE(m_launcher->launched.size(), opened ? 1 : 0);
         if (!opened) {
+            QCOMPARE(snackBars.size(), 1);
+            QCOMPARE(snackBars.first().first().toString(), "Cannot open " + link);
             QCOMPARE(m_log->records.size(), 1);
             QCOMPARE(m_log->records.first().level, LogLevel::Error);
             QCOMPARE(m_log->records.first().message, "Could not launch " + link);
@@ -95,10 +99,10 @@ private slots:
     {
         QFETCH(bool, launchable);
         QFETCH(QString, error);
-        Localization::table().add("en-US", {{"could_not_open_url", "Could not open the link."}});
+        Localization::table().add("en-US", {{"could_not_open_link", "Could not open %s"}});
         m_launcher->launchable = launchable;
         m_launcher->opens = false;
-        QSignalSpy snackBars(&SnackBarService::instance(), &SnackBarService::showSnackBar);
+        QSignalSpy snackBars(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
 
         auto view = std::make_unique<QObject>();
         UrlUtils::tryLaunchExternalUrl(view.get(), "https://forum.example.org");
@@ -107,7 +111,7 @@ private slots:
         QCOMPARE(m_log->records.first().error, std::optional<QString>(error));
         QVERIFY(m_log->records.first().stackTrace.has_value());
         QCOMPARE(snackBars.size(), 1);
-        QCOMPARE(snackBars.first().first().toString(), "Could not open the link.");
+        QCOMPARE(snackBars.first().first().toString(), "Could not open https://forum.example.org");
 
         // Without a view there is nobody to tell.
         UrlUtils::tryLaunchExternalUrl(nullptr, "https://forum.example.org");
@@ -120,7 +124,11 @@ private slots:
         QCOMPARE(m_launcher->webViews, QList<QUrl>{QUrl("https://t.me/example_bot")});
 
         QVERIFY_THROWS_EXCEPTION(UrlUtils::UrlError, UrlUtils::openWithSystemBrowser("file:///etc/passwd"));
+        Localization::table().add("en-US", {{"could_not_open_link", "Cannot open %s"}});
+        QSignalSpy snackBars(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
         UrlUtils::openWebview("file:///etc/passwd");
+        QCOMPARE(snackBars.size(), 1);
+        QCOMPARE(snackBars.first().first().toString(), QStringLiteral("Cannot open file:///etc/passwd"));
         QCOMPARE(m_launcher->webViews.size(), 1);
         QCOMPARE(m_log->records.last().message, "Failed to open webview");
         QCOMPARE(m_log->records.last().error, std::optional<QString>("Cannot open file:///etc/passwd"));

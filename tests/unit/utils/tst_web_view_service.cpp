@@ -3,6 +3,7 @@
 // process is played by small shell scripts.
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/utils/web_view_host_service.h"
 #include "core/utils/web_view_protocol.h"
 #include "support/test_support.h"
@@ -205,7 +206,9 @@ private slots:
         connect(window, &WebViewWindow::closed, this, [&] { events << "closed"; });
         QTRY_COMPARE(events, QStringList({"failed", "closed"}));
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(), i18n("could_not_open_url"));
+        // The message names the page, so the user can open it elsewhere.
+        QCOMPARE(errors.at(0).at(0).toString(),
+                 Localization::fill(i18n("could_not_open_link"), {QUrl(kPage).toDisplayString()}));
         QVERIFY(logs->contains("Failed to open webview"));
     }
 

@@ -3,6 +3,7 @@
 #include "core/common/state_container.h"
 #include "core/extensions/snack_bar_service.h"
 #include "core/localization/i18n.h"
+#include "core/localization/localization.h"
 #include "core/services/logging/logger.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
@@ -16,6 +17,15 @@
 #include <utility>
 
 namespace {
+// A refused connection always says so: a failure with no message for the user gets the general
+// text, and the core's detail goes to the log.
+QString connectFailureText(const Failure& failure)
+{
+    if (!failure.localizedErrorMessage.trimmed().isEmpty())
+        return failure.localizedErrorMessage;
+    appLogger().error(QStringLiteral("Could not connect: ") + failure.error);
+    return i18n(QStringLiteral("could_not_connect"));
+}
 
 const QString kSmartLocationName = QStringLiteral("Smart Location");
 
@@ -63,7 +73,8 @@ QString ServerSelectionModel::selectedServerName() const { return m_selection->l
 QString ServerSelectionModel::smartLabel() const
 {
     const auto automatic = m_selection->location().autoLocation();
-    return automatic ? automatic->displayName : QStringLiteral("smart_location");
+    return automatic ? Localization::keyOfStoredText(QStringLiteral("fastest_server"), automatic->displayName)
+                     : QStringLiteral("smart_location");
 }
 
 QString ServerSelectionModel::smartCountryCode() const
@@ -141,7 +152,7 @@ void ServerSelectionModel::pickSmartLocation()
         if (!isLatest(sequence))
             return;
         if (!result) {
-            showSnackBar(result.error().localizedErrorMessage);
+            showSnackBar(connectFailureText(result.error()));
             return;
         }
         // A copy of the automatic location known so far, or the fastest-server placeholder.
@@ -172,7 +183,7 @@ void ServerSelectionModel::pickLocation(const QString& tag)
             if (!isLatest(sequence))
                 return;
             if (!result) {
-                showSnackBar(result.error().localizedErrorMessage);
+                showSnackBar(connectFailureText(result.error()));
                 return;
             }
             if (m_vpn->isConnected()) {
@@ -228,7 +239,7 @@ void ServerSelectionModel::pickPrivateServer(const QString& serverName, bool joi
             if (!self->isLatest(sequence))
                 return;
             if (!result) {
-                self->showSnackBar(result.error().localizedErrorMessage);
+                self->showSnackBar(connectFailureText(result.error()));
                 return;
             }
             self->showSnackBar(i18n(QStringLiteral("connected_to_private_server")));
