@@ -5,6 +5,8 @@
 #include "core/services/logging/logger.h"
 
 #include <QRegularExpression>
+#include <QtConcurrent>
+#include <algorithm>
 #include <stdexcept>
 
 namespace InstalledApps {
@@ -23,7 +25,22 @@ QString textField(const Json& obj, const char* key)
     return QString::fromStdString(it->get<std::string>());
 }
 
-std::optional<QByteArray> decodeIconString(const QString& raw)
+std::optional<QByteArray> decodeBase64(QByteArray text)
+{
+    if (text.contains('-') || text.contains('_')) {
+        text.replace('-', '+');
+        text.replace('_', '/');
+    }
+    while (text.size() % 4 != 0)
+        text.append('=');
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// Text beyond ASCII: blanks are Unicode's, so the text goes through QString.
+std::optional<QByteArray> decodeUnicodeIconString(const QString& raw)
 {
     QString text = raw.trimmed();
     if (text.isEmpty())
@@ -31,17 +48,28 @@ std::optional<QByteArray> decodeIconString(const QString& raw)
     const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
     if (comma >= 0)
         text = text.mid(comma + 1);
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('_'))) {
-        text.replace(QLatin1Char('-'), QLatin1Char('+'));
-        text.replace(QLatin1Char('_'), QLatin1Char('/'));
-    }
-    while (text.size() % 4 != 0)
-        text.append(QLatin1Char('='));
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    text.remove(blank);
+    return decodeBase64(text.toLatin1());
+}
+
+bool isAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Icons arrive by the thousand, so plain ASCII text (all base64 is) is read byte by byte.
+std::optional<QByteArray> decodeIconString(const std::string& raw)
+{
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return decodeUnicodeIconString(QString::fromStdString(raw));
+    if (std::all_of(raw.begin(), raw.end(), isAsciiBlank))
         return std::nullopt;
-    return *decoded;
+    const std::size_t comma = raw.rfind(',');
+    const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
+    QByteArray text;
+    text.reserve(qsizetype(raw.size() - start) + 3);
+    for (std::size_t i = start; i < raw.size(); ++i)
+        if (!isAsciiBlank(raw[i]))
+            text.append(raw[i]);
+    return decodeBase64(std::move(text));
 }
 } // namespace
 
@@ -81,7 +109,7 @@ std::optional<QByteArray> iconToBytes(const Json* value)
         return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
     }
     if (value->is_string())
-        return decodeIconString(QString::fromStdString(value->get<std::string>()));
+        return decodeIconString(value->get_ref<const std::string&>());
     return std::nullopt;
 }
 
@@ -124,21 +152,52 @@ QFuture<QList<AppData>> appsDataStream(QObject* context, std::function<QFuture<R
     } catch (...) {
         return QtFuture::makeReadyFuture(failed(describeException(std::current_exception())));
     }
-    return answer.then(context, [failed, storedEnabled](QFuture<Result<QString>> done) {
-        try {
-            const Result<QString> text = done.result();
-            if (!text)
-                return failed(text.error().error);
-            if (text->isEmpty()) {
+    // The answer is read on a worker as soon as it is in (thousands of apps, each with its
+    // icon); what the user excluded is marked on the context's thread, from the stored apps
+    // as they are when the list is delivered.
+    struct Read {
+        std::optional<QString> error;
+        bool empty = false;
+        bool loaded = false; // a non-empty answer came (its reading may have failed)
+        QList<AppData> apps;
+    };
+    return answer
+        .then(QtFuture::Launch::Async,
+              [](QFuture<Result<QString>> done) {
+                  Read read;
+                  try {
+                      const Result<QString> text = done.result();
+                      if (!text) {
+                          read.error = text.error().error;
+                      } else if (text->isEmpty()) {
+                          read.empty = true;
+                      } else {
+                          read.loaded = true;
+                          read.apps = parse(*text, EnabledAppsSnapshot{});
+                      }
+                  } catch (...) {
+                      read.error = describeException(std::current_exception());
+                  }
+                  return read;
+              })
+        .then(context, [failed, storedEnabled](Read read) {
+            if (read.empty) {
                 appLogger().debug(QStringLiteral("No installed apps found"));
                 return QList<AppData>();
             }
-            appLogger().debug(QStringLiteral("Loaded installed apps"));
-            return parse(*text, snapshotOf(storedEnabled()));
-        } catch (...) {
-            return failed(describeException(std::current_exception()));
-        }
-    });
+            if (read.loaded)
+                appLogger().debug(QStringLiteral("Loaded installed apps"));
+            try {
+                if (read.error)
+                    return failed(*read.error);
+                const EnabledAppsSnapshot enabled = snapshotOf(storedEnabled());
+                for (AppData& app : read.apps)
+                    app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
+                return read.apps;
+            } catch (...) {
+                return failed(describeException(std::current_exception()));
+            }
+        });
 }
 
 } // namespace InstalledApps

@@ -43,7 +43,8 @@ QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled);
 // One list of the installed apps: the core's answer through `load`, marked with the stored
 // enabled apps from `storedEnabled` (which may throw). Never fails: every failure is logged
 // and gives an empty list.
-// The list is delivered on `context`'s thread, where the logging happens too.
+// The answer is read on a worker; the list is delivered on `context`'s thread, where the
+// logging happens too.
 QFuture<QList<AppData>> appsDataStream(QObject* context, std::function<QFuture<Result<QString>>()> load,
                                        std::function<QList<AppData>()> storedEnabled);
 

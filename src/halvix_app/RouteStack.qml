@@ -18,6 +18,21 @@ Item {
     // Set once the first page has been built (or has failed to build): start-up shows the
     // window only then, so it never appears empty.
     property bool firstPageBuilt: false
+    // Set once the window has prepared its first frame. A page pushed before it (the
+    // introduction a first start opens over home) appears at once: there is nothing on
+    // screen to slide over yet.
+    property bool frameShown: false
+    // Whether the stack is still moving to its top page: start-up reads it (and topEntryId())
+    // to tell when the page that stays is on screen.
+    readonly property bool settled: !stack.busy
+    readonly property var topPage: stack.currentItem
+
+    Connections {
+        // Emitted on this thread, unlike the signals of the frame itself.
+        target: root.Window.window
+        enabled: !root.frameShown
+        function onAfterAnimating() { root.frameShown = true }
+    }
 
     Component {
         id: pageHost
@@ -106,6 +121,11 @@ Item {
         }
         replaceEnter: Transition {}
         replaceExit: Transition {}
+    }
+
+    function topEntryId() {
+        const top = root.topPage
+        return top ? top.entryId : -1
     }
 
     function closeOverlay(id) {
@@ -206,7 +226,8 @@ Item {
     function add(entry, animated) {
         if (entry.kind === "page") {
             stack.presentation = entry.presentation
-            const host = stack.push(pageHost, { entry: entry }, animated ? T.StackView.PushTransition : T.StackView.Immediate)
+            const slide = animated && root.frameShown
+            const host = stack.push(pageHost, { entry: entry }, slide ? T.StackView.PushTransition : T.StackView.Immediate)
             // The new page takes the keyboard (its autofocus field, if it has one).
             if (host)
                 host.forceActiveFocus(Qt.OtherFocusReason)

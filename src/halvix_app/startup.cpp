@@ -38,9 +38,11 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtConcurrent>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace Startup {
 
@@ -266,12 +268,62 @@ bool exitAfterFirstFrameRequested()
     return qEnvironmentVariable("HALVIX_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
 }
 
+bool exitAfterPageThatStaysRequested()
+{
+    return qEnvironmentVariable("HALVIX_EXIT_AFTER_PAGE_THAT_STAYS") == QLatin1String("1");
+}
+
 namespace {
+// Prints "page_that_stays_ms=<ms since the process started>" for the first frame that showed
+// the page the user stays on, then exits with status 0: the first frame that had the route
+// stack settled on the top page that it then keeps for a while.
+void exitAfterPageThatStays(QQuickWindow* window, QObject* routeStack)
+{
+    constexpr int kQuietMs = 1500;
+    auto* quiet = new QTimer(window);
+    quiet->setSingleShot(true);
+    quiet->setInterval(kQuietMs);
+    struct Seen {
+        int top = -2;
+        bool settled = false;
+        double shownAt = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    const QPointer<QObject> stack(routeStack);
+    const auto now = [stack] {
+        QVariant top = -1;
+        if (stack)
+            QMetaObject::invokeMethod(stack, "topEntryId", Q_RETURN_ARG(QVariant, top));
+        return std::pair{top.toInt(), stack ? stack->property("settled").toBool() : true};
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, quiet, [seen, now, quiet] {
+        const auto [top, settled] = now();
+        if (top == seen->top && settled == seen->settled && seen->shownAt >= 0)
+            return;
+        seen->top = top;
+        seen->settled = settled;
+        seen->shownAt = settled ? StartupClock::msSinceProcessStart() : -1;
+        quiet->start();
+    });
+    QObject::connect(quiet, &QTimer::timeout, quiet, [seen, now, quiet] {
+        if (seen->shownAt < 0 || now() != std::pair{seen->top, seen->settled}) {
+            quiet->start();
+            return;
+        }
+        std::printf("page_that_stays_ms=%.1f\n", seen->shownAt);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
 void showWhenRootViewHasAPage(QQuickWindow* window)
 {
-    const auto show = [window = QPointer<QQuickWindow>(window)] {
+    QObject* routeStack = window->findChild<QObject*>(QStringLiteral("routeStack"));
+    const auto show = [window = QPointer<QQuickWindow>(window), routeStack = QPointer<QObject>(routeStack)] {
         if (!window)
             return;
+        if (exitAfterPageThatStaysRequested())
+            exitAfterPageThatStays(window, routeStack);
         if (exitAfterFirstFrameRequested())
             QObject::connect(
                 window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
@@ -287,9 +339,10 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
     };
     // A root view that could not be built, or has no router to take its pages from (the
     // registrations stopped early), is shown as it is rather than not at all.
-    QObject* routeStack = window->findChild<QObject*>(QStringLiteral("routeStack"));
     if (!routeStack || !sl().isRegistered<AppRouter>() || routeStack->property("firstPageBuilt").toBool()) {
-        show();
+        // Queued: what the first page left for after its building (a first start's
+        // introduction) is done before the window shows its first frame.
+        QMetaObject::invokeMethod(window, show, Qt::QueuedConnection);
         return;
     }
     const QMetaObject* meta = routeStack->metaObject();

@@ -51,5 +51,9 @@ void runRootView(QQmlApplicationEngine& engine);
 // prints "first_frame_ms=<ms since the process started>" on stdout and the program exits with
 // status 0 (a start-up measurement).
 bool exitAfterFirstFrameRequested();
+// Whether HALVIX_EXIT_AFTER_PAGE_THAT_STAYS is "1": then the first frame that shows the page
+// the user stays on (the top page once no later frame changes it) prints
+// "page_that_stays_ms=<ms since the process started>" and the program exits with status 0.
+bool exitAfterPageThatStaysRequested();
 
 } // namespace Startup

@@ -27,13 +27,10 @@ BaseScreen {
     }
 
     // Both run after the call that asked for them has returned: the model hears of the screen
-    // once it is built, and the dialog opens outside the model's signal.
-    Timer {
-        id: shownLater
-        interval: 0
-        running: true
-        onTriggered: homeModel.screenShown()
-    }
+    // once it is built, and the dialog opens outside the model's signal. At start-up the
+    // screen is built before the window shows, so the introduction a first start opens comes
+    // with the window's first frame instead of sliding in over it.
+    Component.onCompleted: homeModel.screenBuilt()
     Timer {
         id: consentLater
         interval: 0

@@ -113,6 +113,8 @@ void HomeScreenModel::screenShown()
     checkTelemetryDialog();
 }
 
+void HomeScreenModel::screenBuilt() { QMetaObject::invokeMethod(this, &HomeScreenModel::screenShown, Qt::QueuedConnection); }
+
 void HomeScreenModel::checkTelemetryDialog()
 {
     if (!m_settings.successfulConnection)

@@ -69,6 +69,8 @@ public:
 
     // After the screen's first frame: the onboarding redirect and the consent check.
     Q_INVOKABLE void screenShown();
+    // The screen was built: screenShown() follows once the call that built it has returned.
+    Q_INVOKABLE void screenBuilt();
     // The account entry: opens the account screen only when an account record is stored.
     Q_INVOKABLE void accountTapped();
     // The connect switch: a tap on the knob, or the user moving it to `position`.

@@ -25,11 +25,11 @@ QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
         return {};
-    const Row& row = m_rows[size_t(index.row())];
+    const Row& unread = m_rows[size_t(index.row())];
+    if (role == Qt::DisplayRole || role == LineRole)
+        return unread.raw;
+    const Row& row = unread.parsedOnce();
     switch (role) {
-    case Qt::DisplayRole:
-    case LineRole:
-        return row.raw;
     case ParsedRole:
         return row.parsed.has_value();
     case LevelRole:
@@ -56,14 +56,17 @@ QHash<int, QByteArray> DiagnosticLogModel::roleNames() const
             {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}};
 }
 
-DiagnosticLogModel::Row DiagnosticLogModel::makeRow(const QString& line)
+const DiagnosticLogModel::Row& DiagnosticLogModel::Row::parsedOnce() const
 {
-    Row row{line, parseLogLine(line), {}, {}};
-    if (row.parsed) {
-        row.levelColor = getLevelColor(row.parsed->level);
-        row.serviceColor = colorForId(row.parsed->service);
+    if (!read) {
+        read = true;
+        parsed = parseLogLine(raw);
+        if (parsed) {
+            levelColor = getLevelColor(parsed->level);
+            serviceColor = colorForId(parsed->service);
+        }
     }
-    return row;
+    return *this;
 }
 
 void DiagnosticLogModel::setState(const QString& state, const QString& error)
@@ -111,7 +114,7 @@ void DiagnosticLogModel::refresh()
         const int first = int(m_rows.size());
         beginInsertRows({}, first, first + appended - 1);
         for (size_t i = lines.size() - size_t(appended); i < lines.size(); ++i)
-            m_rows.push_back(makeRow(lines[i]));
+            m_rows.push_back(Row{lines[i]});
         endInsertRows();
         if (m_follow)
             emit jumpToEnd();

@@ -14,7 +14,7 @@
 
 // The diagnostic log as the log viewer shows it: the core's log file followed while the page
 // is open (the last 5,000 lines, read as they are appended), each line parsed once for its
-// colours. Lives as long as its page; each opening starts again from the file.
+// colours (when first shown). Lives as long as its page; each opening starts again from the file.
 class DiagnosticLogModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -76,13 +76,16 @@ signals:
     void jumpToEnd();
 
 private:
+    // A line is parsed when a view first asks for it: only the rows shown pay for parsing.
     struct Row {
         QString raw;
-        std::optional<ParsedLog> parsed;
-        QColor levelColor;
-        QColor serviceColor;
+        mutable bool read = false;
+        mutable std::optional<ParsedLog> parsed;
+        mutable QColor levelColor;
+        mutable QColor serviceColor;
+
+        const Row& parsedOnce() const;
     };
-    static Row makeRow(const QString& line);
     void setState(const QString& state, const QString& error = {});
 
     std::function<QString()> m_logDirectory;

@@ -35,11 +35,15 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 smooth: true
             }
-            AppImage {
+            // The generic icon is made only for a row whose own icon is not there: most rows
+            // never need it, and a list makes rows by the dozen.
+            Loader {
                 anchors.fill: parent
-                visible: icon.status !== Image.Ready
-                path: "assets/images/apps.svg"
-                color: Theme.colors.textDisabled
+                active: icon.status !== Image.Ready
+                sourceComponent: AppImage {
+                    path: "assets/images/apps.svg"
+                    color: Theme.colors.textDisabled
+                }
             }
         }
         AppText {

@@ -10,17 +10,17 @@ AppsDataNotifier::AppsDataNotifier(SplitTunnelingServices services, QObject* par
     InstalledApps::appsDataStream(this, m_services.loadInstalledApps, m_services.enabledApps)
         .then(this, [this](const QList<AppData>& apps) {
             m_value = Value::data(apps);
+            // Made once per list: pages read it on every keystroke of a search.
+            m_installed.clear();
+            m_installed.reserve(apps.size());
+            for (const AppData& app : apps)
+                if (app.bundleId != SplitTunneling::kOwnAppId)
+                    m_installed.append(app);
+            SplitTunneling::sortByName(m_installed);
+            m_lowerNames.clear();
+            m_lowerNames.reserve(m_installed.size());
+            for (const AppData& app : std::as_const(m_installed))
+                m_lowerNames.append(app.name.toLower());
             emit changed();
         });
-}
-
-QList<AppData> AppsDataNotifier::installedSnapshot() const
-{
-    QList<AppData> apps;
-    if (m_value.hasValue())
-        for (const AppData& app : m_value.value())
-            if (app.bundleId != SplitTunneling::kOwnAppId)
-                apps.append(app);
-    SplitTunneling::sortByName(apps);
-    return apps;
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QStringList>
 
 // The installed applications as the core lists them: loading until the one list arrives,
 // then that list. Asked from the core once, when the holder is first used.
@@ -25,7 +26,9 @@ public:
     const Value& value() const { return m_value; }
     bool isLoading() const { return m_value.isLoading(); }
     // The list without the program itself, sorted by name; empty until a list arrived.
-    QList<AppData> installedSnapshot() const;
+    QList<AppData> installedSnapshot() const { return m_installed; }
+    // The names of installedSnapshot() in lower case, in its order.
+    const QStringList& installedLowerNames() const { return m_lowerNames; }
 
 signals:
     void changed();
@@ -35,4 +38,6 @@ private:
 
     SplitTunnelingServices m_services;
     Value m_value = Value::loading();
+    QList<AppData> m_installed;
+    QStringList m_lowerNames;
 };

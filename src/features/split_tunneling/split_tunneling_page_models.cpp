@@ -52,10 +52,12 @@ void AppsSplitTunnelingModel::rebuild()
     SplitTunneling::sortByName(excluded);
 
     const QList<AppData> all = m_data.installedSnapshot();
+    const QStringList& lowerNames = m_data.installedLowerNames();
+    const QString search = m_search.toLower();
     QList<AppData> shown;
-    for (const AppData& app : all)
-        if (!excludedIds.contains(app.bundleId) && SearchQuery::matches(app.name, m_search))
-            shown.append(app);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if ((search.isEmpty() || lowerNames.at(i).contains(search)) && !excludedIds.contains(all.at(i).bundleId))
+            shown.append(all.at(i));
 
     m_excluded.setApps(std::move(excluded));
     m_installed.setApps(std::move(shown));

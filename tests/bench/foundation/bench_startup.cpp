@@ -1,6 +1,8 @@
-// Start-up to the first frame with content: the real program against a bare Qt Quick window,
-// each started as a whole process, interleaved, on one kept home (warmed up by a first start
-// of each, so the rounds measure an ordinary start, not the first one ever).
+// Start-up to the first frame with content, and to the page that stays (the first frame that
+// shows the page no later frame changes: the introduction until it is completed, else home):
+// the real program against a bare Qt Quick window's first frame, each started as a whole
+// process, interleaved, on one kept home (warmed up by a first start of each, so the rounds
+// measure an ordinary start, not the first one ever).
 //
 // Two clocks per start: this driver's own (from just before fork to the moment the child's
 // "first_frame_ms=" line arrives; monotonic, sub-millisecond) and the figure the child reports
@@ -39,9 +41,15 @@ double nowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// What a start waits for: the first frame, or (the program only) the page that stays.
+enum class Until { FirstFrame, PageThatStays };
+
+const char* markerOf(Until until) { return until == Until::FirstFrame ? "first_frame_ms=" : "page_that_stays_ms="; }
+
 // Runs one start; nothing when the child did not report a frame and exit with status 0.
-std::optional<Start> startOnce(const char* program)
+std::optional<Start> startOnce(const char* program, Until until = Until::FirstFrame)
 {
+    const char* marker = markerOf(until);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -59,6 +67,10 @@ std::optional<Start> startOnce(const char* program)
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             dup2(quiet, STDERR_FILENO);
+        if (until == Until::PageThatStays) {
+            unsetenv("HALVIX_EXIT_AFTER_FIRST_FRAME");
+            setenv("HALVIX_EXIT_AFTER_PAGE_THAT_STAYS", "1", 1);
+        }
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -81,7 +93,7 @@ std::optional<Start> startOnce(const char* program)
             break;
         }
         text.append(buffer, size_t(n));
-        if (!lineAt && text.find("first_frame_ms=") != std::string::npos && text.find('\n', text.find("first_frame_ms=")) != std::string::npos)
+        if (!lineAt && text.find(marker) != std::string::npos && text.find('\n', text.find(marker)) != std::string::npos)
             lineAt = nowMs();
     }
     close(out[0]);
@@ -95,8 +107,8 @@ std::optional<Start> startOnce(const char* program)
                      WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return std::nullopt;
     }
-    const size_t at = text.find("first_frame_ms=");
-    return Start{*lineAt - spawned, std::strtod(text.c_str() + at + std::strlen("first_frame_ms="), nullptr),
+    const size_t at = text.find(marker);
+    return Start{*lineAt - spawned, std::strtod(text.c_str() + at + std::strlen(marker), nullptr),
                  usage.ru_maxrss};
 }
 
@@ -136,8 +148,12 @@ int main(int argc, char** argv)
     const std::string h = home;
     setenv("HOME", home, 1);
     for (const auto& [name, dir] : {std::pair{"XDG_DATA_HOME", "/data"}, {"XDG_CONFIG_HOME", "/config"},
-                                   {"XDG_CACHE_HOME", "/cache"}, {"XDG_STATE_HOME", "/state"}}) {
+                                   {"XDG_CACHE_HOME", "/cache"}, {"XDG_STATE_HOME", "/state"},
+                                   // Its own, so that a program already running elsewhere is not
+                                   // handed the start as a second instance.
+                                   {"XDG_RUNTIME_DIR", "/runtime"}}) {
         std::filesystem::create_directories(h + dir);
+        std::filesystem::permissions(h + dir, std::filesystem::perms::owner_all);
         setenv(name, (h + dir).c_str(), 1);
     }
     setenv("HALVIX_EXIT_AFTER_FIRST_FRAME", "1", 1);
@@ -152,27 +168,46 @@ int main(int argc, char** argv)
             if (!startOnce(p))
                 return 1;
 
-    std::vector<double> wall[2], reported[2], rss[2];
-    for (int round = 0; round < rounds; ++round) {
-        // Alternate which one goes first, so neither always follows the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (round + k) % 2;
-            const std::optional<Start> s = startOnce(programs[which]);
-            if (!s)
-                return 1;
-            wall[which].push_back(s->wallMs);
-            reported[which].push_back(s->reportedMs);
-            rss[which].push_back(double(s->peakRssKb) / 1024.0);
+    // The program's start up to `until` against the bare window's first frame, interleaved.
+    struct Series {
+        std::vector<double> wall[2], reported[2], rss[2];
+    };
+    const auto measure = [&](Until until) -> std::optional<Series> {
+        Series r;
+        for (int round = 0; round < rounds; ++round) {
+            // Alternate which one goes first, so neither always follows the other.
+            for (int k = 0; k < 2; ++k) {
+                const int which = (round + k) % 2;
+                const std::optional<Start> s = startOnce(programs[which], which == 0 ? until : Until::FirstFrame);
+                if (!s)
+                    return std::nullopt;
+                r.wall[which].push_back(s->wallMs);
+                r.reported[which].push_back(s->reportedMs);
+                r.rss[which].push_back(double(s->peakRssKb) / 1024.0);
+            }
         }
-    }
+        return r;
+    };
+    // The introduction is the page that stays until it is completed, which no measured start
+    // does; then home is, once the stored settings say the introduction was seen.
+    const std::optional<Series> first = measure(Until::FirstFrame);
+    const std::optional<Series> intro = first ? measure(Until::PageThatStays) : std::nullopt;
+    const bool seen = intro && std::system(HALVIX_INTRO_SEEN) == 0;
+    const std::optional<Series> atHome = seen ? measure(Until::PageThatStays) : std::nullopt;
     std::error_code ignored;
     std::filesystem::remove_all(h, ignored);
+    if (!atHome)
+        return 1;
 
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("start-up to the first frame with content, %d rounds, platform %s (medians, min..max)\n", rounds,
                 platform ? platform : "default");
-    printRow("fork to first frame", wall[0], wall[1], "ms");
-    printRow("self-reported first_frame", reported[0], reported[1], "ms");
-    printRow("peak RSS", rss[0], rss[1], "MiB");
+    printRow("fork to first frame", first->wall[0], first->wall[1], "ms");
+    printRow("self-reported first_frame", first->reported[0], first->reported[1], "ms");
+    printRow("peak RSS", first->rss[0], first->rss[1], "MiB");
+    std::printf("start-up to the page that stays (halvix) against the bare window's first frame\n");
+    // Self-reported only: the program tells of that frame once no later one has changed it.
+    printRow("introduction, self-reported", intro->reported[0], intro->reported[1], "ms");
+    printRow("home, self-reported", atHome->reported[0], atHome->reported[1], "ms");
     return 0;
 }

@@ -1,11 +1,21 @@
-// The log viewer on a core log of about 100 MB: opening it (only its end is read), taking a
-// burst of new lines, and parsing keyed lines.
+// The log viewer on a core log of about 100 MB: opening it (only its end is read), the page
+// drawn over it, taking a burst of new lines, and parsing keyed lines. The floor of the drawn
+// page is reading and splitting the log's tail (BM_OpenLargeLog), in the same run.
+#include "core/common/service_locator.h"
+#include "core/router/app_router.h"
+#include "core/utils/app_storage_utils.h"
+#include "core/widgets/kit_setup.h"
 #include "features/logs/diagnostic_log_model.h"
 #include "features/logs/log_line.h"
 #include "features/logs/log_tail.h"
+#include "support/test_support.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -56,6 +66,33 @@ void BM_ModelOpensLargeLog(benchmark::State& state)
 }
 BENCHMARK(BM_ModelOpensLargeLog)->Unit(benchmark::kMillisecond);
 
+// The log page opened on the program's own log (made as large as the others, or empty: what
+// the page itself costs) to its first drawn frame.
+void BM_LogPageToDrawnFrame(benchmark::State& state)
+{
+    const QString own = AppStorageUtils::appLogFile();
+    QFile::remove(own);
+    const bool placed = state.range(0) > 0 ? QFile::link(bigLog(100), own) : QFile(own).open(QIODevice::WriteOnly);
+    if (!placed) {
+        state.SkipWithError("could not place the log");
+        return;
+    }
+    QQuickWindow window;
+    window.resize(390, 800);
+    QQmlEngine engine;
+    installKit(engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
+    for (auto _ : state) {
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
+        page->setSize(QSizeF(390, 800));
+        page->setParentItem(window.contentItem());
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grabWindow());
+        page->setParentItem(nullptr);
+    }
+}
+BENCHMARK(BM_LogPageToDrawnFrame)->ArgName("megabytes")->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_AppendBurst(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -85,7 +122,9 @@ BENCHMARK(BM_ParseLine);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    TestEnvironment env;
+    QGuiApplication app(argc, argv);
+    sl().registerSingleton<AppRouter>(std::make_shared<AppRouter>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

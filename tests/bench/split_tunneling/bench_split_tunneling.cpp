@@ -73,16 +73,20 @@ struct Page {
     void draw() { benchmark::DoNotOptimize(window.grabWindow()); }
 };
 
-void fresh()
+AppsDataNotifier* fresh()
 {
     StateContainer::instance().reset();
     auto* data = new AppsDataNotifier(services());
     StateContainer::instance().overrideWith(data);
     StateContainer::instance().overrideWith(new SplitTunnelingApps(services(), [data] { return data->installedSnapshot(); }));
+    return data;
 }
 
-void drain()
+// Until the list has arrived (it is read on a worker) and what it set off has run.
+void drain(const AppsDataNotifier* data)
 {
+    while (data->isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }
@@ -98,9 +102,9 @@ BENCHMARK(BM_Floor_ParseJson)->Unit(benchmark::kMillisecond);
 static void BM_AnswerToDrawnPage(benchmark::State& state)
 {
     for (auto _ : state) {
-        fresh();
+        const AppsDataNotifier* data = fresh();
         Page page;
-        drain();
+        drain(data);
         page.draw();
     }
 }
@@ -108,9 +112,9 @@ BENCHMARK(BM_AnswerToDrawnPage)->Unit(benchmark::kMillisecond);
 
 static void BM_SearchKeystroke(benchmark::State& state)
 {
-    fresh();
+    const AppsDataNotifier* data = fresh();
     Page page;
-    drain();
+    drain(data);
     page.draw();
     auto* model = page.item->findChild<AppsSplitTunnelingModel*>();
     bool narrow = false;

@@ -59,8 +59,9 @@ private slots:
         QTRY_VERIFY(window->findChild<QQuickItem*>("halvixApp"));
     }
 
-    // The window never shows empty: when it appears, the root view has built the first page,
-    // and nothing that is not on screen (other pages, the busy overlay) has been built.
+    // The window never shows empty: when it appears, the root view has built the first page
+    // and, on a first start, the introduction above it (so it does not slide in over a shown
+    // home), and nothing else (other pages, the busy overlay) has been built.
     void windowAppearsWithItsFirstPageOnly()
     {
         TestEnvironment env;
@@ -71,6 +72,7 @@ private slots:
         QQuickWindow* window = windowOf(engine);
         QVERIFY(window);
         bool pageWhenShown = false;
+        bool introductionWhenShown = false;
         int pagesWhenShown = -1;
         bool overlayWhenShown = true;
         QObject::connect(window, &QWindow::visibleChanged, window, [&](bool visible) {
@@ -78,6 +80,7 @@ private slots:
                 return;
             QQuickItem* content = window->contentItem();
             pageWhenShown = findItem(content, "home.screen") != nullptr;
+            introductionWhenShown = findItem(content, "onboarding.screen") != nullptr;
             if (QQuickItem* stack = findItem(content, "routeStackView"))
                 pagesWhenShown = stack->property("depth").toInt();
             overlayWhenShown = findItem(content, "busyOverlay") != nullptr;
@@ -87,7 +90,8 @@ private slots:
         QTRY_VERIFY(window->isVisible());
         qunsetenv("HALVIX_LIB_PATH");
         QVERIFY(pageWhenShown);
-        QCOMPARE(pagesWhenShown, 1);
+        QVERIFY(introductionWhenShown);
+        QCOMPARE(pagesWhenShown, 2);
         QVERIFY(!overlayWhenShown);
         // The window's icon follows the first frame.
         QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());

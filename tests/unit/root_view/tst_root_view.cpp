@@ -185,6 +185,8 @@ private slots:
         QVERIFY(!fade->isVisible());
         // Nothing to draw (not even an empty texture) unless it fades.
         QVERIFY(!(fade->flags() & QQuickItem::ItemHasContents));
+        const QColor light = window->grabWindow().pixelColor(5, 5);
+        QVERIFY(light.lightness() > 200);
 
         if (fromSettings)
             f.settings->setThemeMode("dark");
@@ -194,7 +196,7 @@ private slots:
         QVERIFY(fade->fading());
         QVERIFY(fade->isVisible());
         // The frame over the view is the light one; the view beneath is already dark.
-        QCOMPARE(fade->frame().pixelColor(5, 5), QColor(0xF8, 0xFA, 0xFB));
+        QCOMPARE(fade->frame().pixelColor(5, 5), light);
         QVERIFY(fade->flags() & QQuickItem::ItemHasContents);
         QTRY_VERIFY_WITH_TIMEOUT(!fade->isVisible(), 2000);
         QVERIFY(!fade->fading());

@@ -42,6 +42,9 @@ struct PageFixture : SettingsFixture {
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!window)
             qWarning() << component.errors();
+        // Taps reach only a window on screen.
+        else if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning() << "The window was not exposed";
     }
     ~PageFixture()
     {

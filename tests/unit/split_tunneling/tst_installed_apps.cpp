@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("data url, breaks, url-safe, no padding")
             << R"("data:image/png;base64,iVBO\nRw")" << std::optional(png);
         QTest::newRow("url-safe alphabet") << R"("-_-_")" << std::optional(QByteArray::fromBase64("+/+/"));
+        QTest::newRow("unicode blanks around") << "\"\u00a0iVBORw==\u2028\"" << std::optional(png);
         QTest::newRow("blank text") << R"("   ")" << std::optional<QByteArray>();
         QTest::newRow("not base64") << R"("!!!!")" << std::optional<QByteArray>();
         QTest::newRow("null") << "null" << std::optional<QByteArray>();

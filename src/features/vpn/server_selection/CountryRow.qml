@@ -32,8 +32,15 @@ Column {
         rightPadding: 16
     }
     Loader {
+        id: view
         width: parent.width
         asynchronous: true
         source: countryRow.single ? "SingleCityServerView.qml" : "CountryCityListView.qml"
+    }
+    // A catalogue that changes the countries drops every row: a view still being built stops
+    // first, rather than its building running on into a row that is gone.
+    Connections {
+        target: countryRow.list ? countryRow.list.selection.countries : null
+        function onModelAboutToBeReset() { view.active = false }
     }
 }
