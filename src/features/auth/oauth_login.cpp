@@ -255,7 +255,7 @@ void OAuthResultHandler::onOAuthResult(const QVariantMap& result)
 {
     const QString token = result.value(kToken).toString();
     if (token.isEmpty()) {
-        SnackBarExtensions::showSnackBar(QStringLiteral("Failed to retrieve token"));
+        SnackBarExtensions::showSnackBar(i18n(QStringLiteral("token_not_received")));
         return;
     }
     exchange(token);
