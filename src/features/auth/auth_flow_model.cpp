@@ -17,6 +17,7 @@
 #include "features/home/home_notifier.h"
 #include "features/setting/app_setting_notifier.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -383,7 +384,7 @@ void AuthFlowModel::completeChangeEmail(const QString& code)
         settings().setEmail(address);
         // The record still holds the old address; the account screen and a deletion need the
         // new one at once.
-        home().fetchUserData().then(this, [] {
+        home().fetchUserData().then(QCoreApplication::instance(), [] {
             hideOverlay();
             AppDialog::dialog(*sl().get<AppRouter>(), i18n(QStringLiteral("change_email")),
                               i18n(QStringLiteral("email_updated")), i18n(QStringLiteral("ok")),
@@ -461,7 +462,7 @@ void AuthFlowModel::createPassword(const QString& typed)
         settings().setUserLoggedIn(true);
         // The new account's record (its address and this device) is what the account screen
         // and a deletion use, so it is fetched before the user can reach them.
-        home().fetchUserData().then(this, [] {
+        home().fetchUserData().then(QCoreApplication::instance(), [] {
             hideOverlay();
             AccountNavigation::popToRoot();
         });
@@ -515,7 +516,8 @@ void AuthFlowModel::resetPassword(const QString& password, const QString& confir
         }
         // Setting the password of an account whose sign-up was never finished finishes it,
         // and the core then signs this device in: the fetched record makes the program agree.
-        home().fetchUserData().then(this, [] { showPasswordUpdated(); });
+        // (The application object finishes these steps: the page may be gone by then.)
+        home().fetchUserData().then(QCoreApplication::instance(), [] { showPasswordUpdated(); });
     });
 }
 
