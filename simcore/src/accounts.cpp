@@ -331,7 +331,7 @@ bool sendCode(Json& state, const std::string& purpose, const std::string& email,
     return true;
 }
 
-enum class CodeCheck { ok, none, wrong };
+enum class CodeCheck { ok, none, wrong, expired, exhausted };
 
 // Checks a code; a wrong try counts, and too many wrong tries void the code.
 CodeCheck checkCode(Json& state, const std::string& purpose, const std::string& email, const std::string& code,
@@ -340,8 +340,10 @@ CodeCheck checkCode(Json& state, const std::string& purpose, const std::string& 
     for (auto& c : state["codes"]) {
         if (c.value("purpose", "") != purpose || c.value("email", "") != lower(trim(email)))
             continue;
-        if (c.value("expires", int64_t(0)) <= now() || c.value("attempts", 0) >= kCodeAttempts)
-            return CodeCheck::none;
+        if (c.value("expires", int64_t(0)) <= now())
+            return CodeCheck::expired;
+        if (c.value("attempts", 0) >= kCodeAttempts)
+            return CodeCheck::exhausted;
         if (secretMatches(trim(code), c.value("hash", ""))) {
             if (found)
                 *found = &c;
@@ -351,6 +353,19 @@ CodeCheck checkCode(Json& state, const std::string& purpose, const std::string& 
         return CodeCheck::wrong;
     }
     return CodeCheck::none;
+}
+
+// The answer for a code that was found but can no longer be used, or "" for other outcomes.
+std::string spentCodeError(CodeCheck check)
+{
+    switch (check) {
+    case CodeCheck::expired: return errorAnswer("code_expired");
+    case CodeCheck::exhausted: return errorAnswer("too_many_attempts");
+    case CodeCheck::ok:
+    case CodeCheck::none:
+    case CodeCheck::wrong: break;
+    }
+    return {};
 }
 
 const std::string kWrongPassword = "The email or password is not correct.";
@@ -392,8 +407,16 @@ std::string signup(const std::string& email, const std::string& password)
     return withState([&](Json& state, bool& dirty) {
         if (trim(email).empty() || trim(email).find('@') == std::string::npos)
             return errorAnswer("invalid email address");
-        if (findAccount(state, email))
-            return errorAnswer("user already exists");
+        if (Json* existing = findAccount(state, email)) {
+            if (!existing->value("pendingSignup", false))
+                return errorAnswer("user already exists");
+            // A sign-up that was never confirmed is taken up again: the new attempt's password
+            // replaces the old one, and the caller asks for a new code.
+            (*existing)["passwordHash"] = hashSecret(password);
+            dirty = true;
+            coreLog("sign-up resumed: " + existing->value("email", ""));
+            return std::string("ok");
+        }
         const int64_t id = state.value("nextUserId", int64_t(2000));
         state["nextUserId"] = id + 1;
         Json account = makeAccount(trim(email), password, id);
@@ -442,9 +465,12 @@ std::string validateRecoveryCode(const std::string& email, const std::string& co
         if (!account)
             return errorAnswer("user_not_found");
         dirty = true;
-        switch (checkCode(state, "recovery", account->value("email", ""), code)) {
+        const CodeCheck check = checkCode(state, "recovery", account->value("email", ""), code);
+        switch (check) {
         case CodeCheck::ok: return std::string("ok");
         case CodeCheck::wrong: return errorAnswer("invalid_code");
+        case CodeCheck::expired:
+        case CodeCheck::exhausted: return spentCodeError(check);
         case CodeCheck::none: break;
         }
         return errorAnswer("recovery_not_found");
@@ -458,9 +484,12 @@ std::string completeRecoveryByEmail(const std::string& email, const std::string&
         if (!account)
             return errorAnswer("user_not_found");
         dirty = true;
-        switch (checkCode(state, "recovery", account->value("email", ""), code)) {
+        const CodeCheck check = checkCode(state, "recovery", account->value("email", ""), code);
+        switch (check) {
         case CodeCheck::ok: break;
         case CodeCheck::wrong: return errorAnswer("invalid_code");
+        case CodeCheck::expired:
+        case CodeCheck::exhausted: return spentCodeError(check);
         case CodeCheck::none: return errorAnswer("recovery_not_found");
         }
         (*account)["passwordHash"] = hashSecret(newPassword);
@@ -526,10 +555,13 @@ std::string completeChangeEmail(const std::string& newEmail, const std::string& 
             return errorAnswer(kWrongPassword);
         dirty = true;
         Json* pending = nullptr;
-        switch (checkCode(state, "changeEmail", newEmail, code, &pending)) {
+        const CodeCheck check = checkCode(state, "changeEmail", newEmail, code, &pending);
+        switch (check) {
         case CodeCheck::ok: break;
-        case CodeCheck::wrong: return errorAnswer("invalid_code");
+        case CodeCheck::wrong:
         case CodeCheck::none: return errorAnswer("invalid_code");
+        case CodeCheck::expired:
+        case CodeCheck::exhausted: return spentCodeError(check);
         }
         if (pending->value("account", "") != lower(account->value("email", "")))
             return errorAnswer("invalid_code");
@@ -577,6 +609,13 @@ std::string signInWithProvider(const std::string& email)
             state["accounts"].push_back(makeAccount(trim(email), randomBytes(24), id));
             account = &state["accounts"].back();
             coreLog("account created through an identity provider: " + trim(email));
+        }
+        // The provider vouched for the address, which settles a sign-up left unconfirmed; the
+        // password of that unconfirmed sign-up was never proven to be the owner's and goes.
+        if (account->value("pendingSignup", false)) {
+            (*account)["passwordHash"] = hashSecret(randomBytes(24));
+            (*account)["pendingSignup"] = false;
+            (*account)["emailConfirmed"] = true;
         }
         dirty = true;
         if (!signInThisDevice(state, *account)) {

@@ -92,7 +92,11 @@ int customDialog(AppRouter& router, const DialogContent& content, const QList<Di
     QStringList styles;
     for (const DialogAction& a : actions) {
         texts << DisplayText::bounded(a.text);
-        styles << (a.style == DialogAction::Style::muted ? QStringLiteral("muted") : QStringLiteral("link"));
+        switch (a.style) {
+        case DialogAction::Style::link: styles << QStringLiteral("link"); break;
+        case DialogAction::Style::muted: styles << QStringLiteral("muted"); break;
+        case DialogAction::Style::secondary: styles << QStringLiteral("secondary"); break;
+        }
     }
     QVariantMap properties = contentOf(content);
     properties.insert("actionTexts", texts);
@@ -138,9 +142,11 @@ int AppDialogQml::customDialog(const QVariant& content, const QJSValue& actions,
     const int count = actions.property(QStringLiteral("length")).toInt();
     for (int i = 0; i < count; ++i) {
         const QJSValue a = actions.property(quint32(i));
-        const bool muted = a.property(QStringLiteral("style")).toString() == QLatin1String("muted");
+        const QString style = a.property(QStringLiteral("style")).toString();
         list << DialogAction{a.property(QStringLiteral("text")).toString(), jsCallback(a.property(QStringLiteral("onPressed"))),
-                             muted ? DialogAction::Style::muted : DialogAction::Style::link};
+                             style == QLatin1String("muted")       ? DialogAction::Style::muted
+                             : style == QLatin1String("secondary") ? DialogAction::Style::secondary
+                                                                   : DialogAction::Style::link};
     }
     return AppDialog::customDialog(*router, {content, contentProperties}, list);
 }

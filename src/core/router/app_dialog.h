@@ -17,8 +17,9 @@ class AppRouter;
 // that it can close exactly its own dialog) and its look.
 struct DialogAction {
     // `link`: the link colour of text buttons; `muted`: the disabled-text colour, for the
-    // answer a dialog does not lead towards.
-    enum class Style { link, muted };
+    // answer a dialog does not lead towards; `secondary`: the secondary text colour, for a
+    // quiet way out ("not now", "ok").
+    enum class Style { link, muted, secondary };
 
     QString text;
     std::function<void(int entryId)> onPressed;

@@ -11,6 +11,8 @@ BaseScreen {
     property string address: flow.registered ? flow.registeredEmail : ""
 
     readonly property bool changeEmail: screen.authFlow === "changeEmail"
+    // A provider's sign-in would sign into another account, not change this one's address.
+    readonly property bool offersProviders: !flow.registered && !screen.changeEmail
 
     AuthFlowModel {
         id: flow
@@ -69,20 +71,20 @@ BaseScreen {
                     enabled: AccountForms.isValidEmail(screen.address)
                     whenPressed: () => flow.addEmailContinue(screen.address)
                 }
-                DividerSpace { visible: !flow.registered; width: parent.width }
+                DividerSpace { visible: screen.offersProviders; width: parent.width }
                 OAuthLogin {
-                    visible: !flow.registered
+                    visible: screen.offersProviders
                     width: parent.width
                     method: "google"
                     onOauthResult: (result) => oauthResult.onOAuthResultFor(result, "google")
                 }
                 OAuthLogin {
-                    visible: !flow.registered
+                    visible: screen.offersProviders
                     width: parent.width
                     method: "apple"
                     onOauthResult: (result) => oauthResult.onOAuthResultFor(result, "apple")
                 }
-                DividerSpace { visible: !flow.registered; width: parent.width }
+                DividerSpace { visible: screen.offersProviders; width: parent.width }
             }
         }
     }

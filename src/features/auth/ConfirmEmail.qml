@@ -24,6 +24,8 @@ BaseScreen {
         authFlow: screen.authFlow
         password: screen.password ?? ""
         hasPassword: screen.password !== undefined && screen.password !== null
+        // A refused code is of no further use; the field is emptied for the next one.
+        onCodeRefused: pinField.text = ""
     }
 
     appBar: Component {
@@ -61,6 +63,7 @@ BaseScreen {
                     font: Theme.text.headingSmall
                 }
                 AppPinField {
+                    id: pinField
                     objectName: "confirmEmail.code"
                     anchors.horizontalCenter: parent.horizontalCenter
                     whenChanged: (t) => screen.code = t

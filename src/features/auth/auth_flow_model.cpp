@@ -17,6 +17,7 @@
 #include "features/home/home_notifier.h"
 #include "features/setting/app_setting_notifier.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -308,7 +309,8 @@ void AuthFlowModel::signupFlow(const QString& address)
                                       router->closeEntry(id);
                                       AccountNavigation::push(routes::SignInEmail());
                                   }},
-                                 {i18n(QStringLiteral("ok")), [router](int id) { router->closeEntry(id); }}});
+                                 {i18n(QStringLiteral("ok")), [router](int id) { router->closeEntry(id); },
+                                  DialogAction::Style::secondary}});
     });
 }
 
@@ -357,6 +359,7 @@ void AuthFlowModel::validateCode(const QString& code)
     auth().validateRecoveryCode(m_email, code).then(this, [this, code](const Result<void>& r) {
         hideOverlay();
         if (!r) {
+            emit codeRefused();
             SnackBarExtensions::showSnackBar(r.error().localizedErrorMessage);
             return;
         }
@@ -371,16 +374,22 @@ void AuthFlowModel::completeChangeEmail(const QString& code)
 {
     showOverlay();
     const QString address = m_email;
-    auth().completeChangeEmail(address, m_password, code).then(this, [address](const Result<QString>& r) {
-        hideOverlay();
+    auth().completeChangeEmail(address, m_password, code).then(this, [this, address](const Result<QString>& r) {
         if (!r) {
+            hideOverlay();
+            emit codeRefused();
             SnackBarExtensions::showSnackBar(r.error().localizedErrorMessage);
             return;
         }
         settings().setEmail(address);
-        AppDialog::dialog(*sl().get<AppRouter>(), i18n(QStringLiteral("change_email")),
-                          i18n(QStringLiteral("email_updated")), i18n(QStringLiteral("ok")),
-                          [](int) { AccountNavigation::popUntil(QStringLiteral("Account")); });
+        // The record still holds the old address; the account screen and a deletion need the
+        // new one at once.
+        home().fetchUserData().then(QCoreApplication::instance(), [] {
+            hideOverlay();
+            AppDialog::dialog(*sl().get<AppRouter>(), i18n(QStringLiteral("change_email")),
+                              i18n(QStringLiteral("email_updated")), i18n(QStringLiteral("ok")),
+                              [](int) { AccountNavigation::popUntil(QStringLiteral("Account")); });
+        });
     });
 }
 
@@ -442,16 +451,21 @@ void AuthFlowModel::createPassword(const QString& typed)
 {
     CommonHelpers::hideKeyboard();
     showOverlay();
-    auth().completeRecoveryByEmail(m_email, typed, m_code).then(this, [](const Result<void>& r) {
-        hideOverlay();
+    auth().completeRecoveryByEmail(m_email, typed, m_code).then(this, [this](const Result<void>& r) {
         if (!r) {
+            hideOverlay();
             appLogger().error(QStringLiteral("Failed to create password: ") + r.error().localizedErrorMessage);
             SnackBarExtensions::showSnackBarError(r.error().localizedErrorMessage);
             return;
         }
         appLogger().info(QStringLiteral("Password created successfully"));
         settings().setUserLoggedIn(true);
-        AccountNavigation::popToRoot();
+        // The new account's record (its address and this device) is what the account screen
+        // and a deletion use, so it is fetched before the user can reach them.
+        home().fetchUserData().then(QCoreApplication::instance(), [] {
+            hideOverlay();
+            AccountNavigation::popToRoot();
+        });
     });
 }
 
@@ -494,22 +508,31 @@ void AuthFlowModel::resetPassword(const QString& password, const QString& confir
         return;
     CommonHelpers::hideKeyboard();
     showOverlay();
-    auth().completeRecoveryByEmail(m_email, confirmation, m_code).then(this, [](const Result<void>& r) {
-        hideOverlay();
+    auth().completeRecoveryByEmail(m_email, confirmation, m_code).then(this, [this](const Result<void>& r) {
         if (!r) {
+            hideOverlay();
             SnackBarExtensions::showSnackBar(r.error().localizedErrorMessage);
             return;
         }
-        auto router = sl().get<AppRouter>();
-        AppDialog::customDialog(*router,
-                                AccountNavigation::dialogContent(i18n(QStringLiteral("password_has_been_updated")),
-                                                                 i18n(QStringLiteral("password_has_been_updated_message"))),
-                                {{i18n(QStringLiteral("continue")), [](int) { AccountNavigation::popToRoot(); }},
-                                 {i18n(QStringLiteral("sign_in")), [](int) {
-                                      AccountNavigation::popToRoot();
-                                      AccountNavigation::push(routes::SignInEmail());
-                                  }}});
+        // Setting the password of an account whose sign-up was never finished finishes it,
+        // and the core then signs this device in: the fetched record makes the program agree.
+        // (The application object finishes these steps: the page may be gone by then.)
+        home().fetchUserData().then(QCoreApplication::instance(), [] { showPasswordUpdated(); });
     });
+}
+
+void AuthFlowModel::showPasswordUpdated()
+{
+    hideOverlay();
+    auto router = sl().get<AppRouter>();
+    AppDialog::customDialog(*router,
+                            AccountNavigation::dialogContent(i18n(QStringLiteral("password_has_been_updated")),
+                                                             i18n(QStringLiteral("password_has_been_updated_message"))),
+                            {{i18n(QStringLiteral("continue")), [](int) { AccountNavigation::popToRoot(); }},
+                             {i18n(QStringLiteral("sign_in")), [](int) {
+                                  AccountNavigation::popToRoot();
+                                  AccountNavigation::push(routes::SignInEmail());
+                              }}});
 }
 
 // ---- the account screen ----
@@ -539,10 +562,15 @@ void AuthFlowModel::deleteAccount(const QString& typed)
     if (busy() || typed.isEmpty())
         return;
     showOverlay();
-    std::optional<UserResponse> stored;
-    if (sl().isRegistered<LocalStorageService>())
-        stored = sl().get<LocalStorageService>()->getUser();
-    const QString address = stored ? QString::fromStdString(stored->legacyuserdata().email()) : QString();
+    // The current address: the settings follow sign-in, sign-up and an e-mail change at once;
+    // the stored record only after its next fetch.
+    QString address = settings().state().email;
+    if (address.isEmpty()) {
+        std::optional<UserResponse> stored;
+        if (sl().isRegistered<LocalStorageService>())
+            stored = sl().get<LocalStorageService>()->getUser();
+        address = stored ? QString::fromStdString(stored->legacyuserdata().email()) : QString();
+    }
     auth().deleteAccount(address, typed).then(this, [](const Result<UserResponse>& r) {
         hideOverlay();
         if (!r) {
@@ -550,7 +578,6 @@ void AuthFlowModel::deleteAccount(const QString& typed)
             return;
         }
         settings().setEmail(QString());
-        settings().setOAuthToken(QString());
         settings().setUserLoggedIn(false);
         home().updateUserData(*r, /*autoSignIn=*/false);
         AccountNavigation::popToRoot();

@@ -98,6 +98,8 @@ public:
 signals:
     void argsChanged();
     void accountChanged();
+    // The core refused the code on the code page (wrong, expired or tried too often).
+    void codeRefused();
 
 private:
     void startDeviceFlow(const QList<UserResponse::Device>& devices, const QString& password);
@@ -109,6 +111,7 @@ private:
     void completeChangeEmail(const QString& code);
     void resendCode();
     void resendChangeEmail();
+    static void showPasswordUpdated();
     std::optional<QString> pagePassword() const;
 
     QString m_email;

@@ -74,8 +74,8 @@ void AuthNotifier::logoutDialog()
     AppDialog::customDialog(*router,
                             AccountNavigation::dialogContent(i18n(QStringLiteral("logout")),
                                                              i18n(QStringLiteral("logout_message"))),
-                            {{i18n(QStringLiteral("not_now")),
-                              [router](int id) { router->closeEntry(id); }},
+                            {{i18n(QStringLiteral("not_now")), [router](int id) { router->closeEntry(id); },
+                              DialogAction::Style::secondary},
                              {i18n(QStringLiteral("logout")), [this, router](int id) {
                                   signOut();
                                   router->closeEntry(id);

@@ -4,12 +4,14 @@
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/extensions/snack_bar_service.h"
+#include "core/localization/i18n.h"
 #include "core/router/app_router.h"
 #include "core/router/censored_dialog.h"
 #include "core/services/logging/logger.h"
 #include "core/utils/ip_utils.h"
 #include "core/utils/url_utils.h"
 #include "core/utils/web_view_window_service.h"
+#include "features/auth/account_navigation.h"
 #include "features/auth/auth_notifier.h"
 #include "features/home/home_notifier.h"
 #include "features/setting/app_setting_notifier.h"
@@ -210,26 +212,27 @@ std::optional<QString> OAuthLoginModel::tokenFrom(const QUrl& navigated, const Q
 OAuthResultHandler::OAuthResultHandler(QObject* parent)
     : OAuthResultHandler(
           [](const QString& token) { return StateContainer::instance().read<AuthNotifier>()->oAuthLoginCallback(token); },
-          [](const UserResponse& user, const QString& token, const QString& email) {
+          [](const UserResponse& user, const QString& email) {
               StateContainer::instance().read<HomeNotifier>()->updateUserData(user);
               AppSettingNotifier* settings = StateContainer::instance().read<AppSettingNotifier>();
-              settings->setOAuthToken(token);
               // The address the provider vouched for wins over the one of the record.
               settings->setEmail(email);
               settings->setUserLoggedIn(true);
-              try {
-                  const auto router = sl().get<AppRouter>();
-                  while (router->depth() > 1 && router->pop()) {}
-              } catch (const std::exception& e) {
-                  appLogger().error(QStringLiteral("Navigation error"), QString::fromUtf8(e.what()));
-              }
+              AccountNavigation::popToRoot();
+          },
+          [](const QList<UserResponse::Device>& devices) {
+              // The device page closes with true after a removal, with nothing when left.
+              return AccountNavigation::push(routes::DeviceLimitReached(devices)).then([](const QVariant& result) {
+                  return result.typeId() == QMetaType::Bool;
+              });
           },
           parent)
 {
 }
 
-OAuthResultHandler::OAuthResultHandler(Exchange exchange, SignIn signIn, QObject* parent)
-    : QObject(parent), m_exchange(std::move(exchange)), m_signIn(std::move(signIn))
+OAuthResultHandler::OAuthResultHandler(Exchange exchange, SignIn signIn, DeviceLimit deviceLimit, QObject* parent)
+    : QObject(parent), m_exchange(std::move(exchange)), m_signIn(std::move(signIn)),
+      m_deviceLimit(std::move(deviceLimit))
 {
 }
 
@@ -253,9 +256,14 @@ void OAuthResultHandler::onOAuthResult(const QVariantMap& result)
 {
     const QString token = result.value(kToken).toString();
     if (token.isEmpty()) {
-        SnackBarExtensions::showSnackBar(QStringLiteral("Failed to retrieve token"));
+        SnackBarExtensions::showSnackBar(i18n(QStringLiteral("token_not_received")));
         return;
     }
+    exchange(token);
+}
+
+void OAuthResultHandler::exchange(const QString& token)
+{
     DialogExtensions::showLoadingDialog();
     m_exchange(token).then(this, [this, token](const Result<UserResponse>& user) {
         DialogExtensions::hideLoadingDialog();
@@ -263,7 +271,18 @@ void OAuthResultHandler::onOAuthResult(const QVariantMap& result)
             SnackBarExtensions::showSnackBar(user.error().localizedErrorMessage);
             return;
         }
-        m_signIn(*user, token, emailOf(token));
+        if (!user->success()) {
+            // The core did not sign this device in: the account has all its devices. Nothing
+            // is recorded; after a removal the same token is tried once more.
+            appLogger().warning(QStringLiteral("Provider sign-in refused at the device limit, starting device flow"));
+            m_deviceLimit(QList<UserResponse::Device>(user->devices().begin(), user->devices().end()))
+                .then(this, [this, token](bool again) {
+                    if (again)
+                        exchange(token);
+                });
+            return;
+        }
+        m_signIn(*user, emailOf(token));
         emit signedIn();
     });
 }

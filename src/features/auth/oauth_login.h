@@ -71,17 +71,22 @@ private:
     QString m_state;
 };
 
-// What the sign-in and add-e-mail pages do with a provider's result.
+// What the sign-in and add-e-mail pages do with a provider's result. The token is kept only
+// while the sign-in needs it (the exchange, and its repeat after a device was removed); it is
+// never stored.
 class OAuthResultHandler : public QObject {
     Q_OBJECT
     QML_ELEMENT
 public:
     using Exchange = std::function<QFuture<Result<UserResponse>>(const QString& token)>;
-    // Records the signed-in account: its record, the provider's token and the address.
-    using SignIn = std::function<void(const UserResponse& user, const QString& token, const QString& email)>;
+    // Records the signed-in account: its record and the address the provider vouched for.
+    using SignIn = std::function<void(const UserResponse& user, const QString& email)>;
+    // The account is at its device limit: lets the user remove one of these devices.
+    // Completes with true when one was removed and the sign-in is to be tried again.
+    using DeviceLimit = std::function<QFuture<bool>(const QList<UserResponse::Device>& devices)>;
 
     explicit OAuthResultHandler(QObject* parent = nullptr);
-    OAuthResultHandler(Exchange exchange, SignIn signIn, QObject* parent);
+    OAuthResultHandler(Exchange exchange, SignIn signIn, DeviceLimit deviceLimit, QObject* parent);
 
     // SignInEmail's handler.
     Q_INVOKABLE void onOAuthResult(const QVariantMap& result);
@@ -96,6 +101,9 @@ signals:
     void signedIn();
 
 private:
+    void exchange(const QString& token);
+
     Exchange m_exchange;
     SignIn m_signIn;
+    DeviceLimit m_deviceLimit;
 };

@@ -11,6 +11,7 @@
 #include "core/utils/location_parsing.h"
 #include "core/utils/url_utils.h"
 #include "core/utils/web_view_window_service.h"
+#include "halvix/failures.h"
 
 #include <QTimer>
 
@@ -69,7 +70,7 @@ void showFailureOf(AppRouter* router, const QString& reason)
     appLogger().error(kDeploymentFailed, reason);
     // Without a reason there is nothing to tell the user.
     if (!reason.isEmpty() && router)
-        AppDialog::errorDialog(*router, i18n(QStringLiteral("error")), reason);
+        AppDialog::errorDialog(*router, i18n(QStringLiteral("error")), localizedCoreError(reason));
 }
 
 } // namespace
@@ -501,7 +502,7 @@ void PrivateServerDeployModel::cancelDeployment()
             return;
         }
         appLogger().info(QStringLiteral("Deployment cancelled successfully."));
-        SnackBarExtensions::showSnackBar(QStringLiteral("Deployment cancelled successfully."));
+        SnackBarExtensions::showSnackBar(i18n(QStringLiteral("deployment_cancelled")));
         popToRoot(m_router);
     });
 }

@@ -80,7 +80,8 @@ void AppSettingNotifier::build()
     if (stored && !stored->locale.isEmpty()) {
         const QString mapped = normalizeLocaleTag(stored->locale);
         m_state = *stored;
-        if (mapped != stored->locale)
+        // A provider's token left by an earlier version is wiped with this write.
+        if (mapped != stored->locale || !stored->oAuthToken.isEmpty())
             update([&mapped](AppSetting& s) { s.locale = mapped; });
         updateToolbarThemeMode();
         return;
@@ -102,6 +103,8 @@ void AppSettingNotifier::update(const std::function<void(AppSetting&)>& change)
 {
     AppSetting next = m_state;
     change(next);
+    // A provider's signed token is a credential that nothing reads back: it is never kept.
+    next.oAuthToken.clear();
     if (m_deps.storage) {
         try {
             m_deps.storage->updateAppSetting(next);
@@ -175,11 +178,6 @@ void AppSettingNotifier::setUserLoggedIn(bool loggedIn)
 void AppSettingNotifier::setEmail(const QString& email)
 {
     update([&email](AppSetting& s) { s.email = email; });
-}
-
-void AppSettingNotifier::setOAuthToken(const QString& token)
-{
-    update([&token](AppSetting& s) { s.oAuthToken = token; });
 }
 
 void AppSettingNotifier::setLocale(const QString& localeCode)

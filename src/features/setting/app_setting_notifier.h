@@ -82,7 +82,6 @@ public:
 
     Q_INVOKABLE void setUserLoggedIn(bool loggedIn);
     Q_INVOKABLE void setEmail(const QString& email);
-    void setOAuthToken(const QString& token);
     Q_INVOKABLE void setLocale(const QString& localeCode);
     // "light", "dark" or "system"; then the title bar follows.
     Q_INVOKABLE void setThemeMode(const QString& mode);

@@ -13,8 +13,10 @@
 #include "core/services/logging/logger.h"
 #include "core/utils/app_storage_utils.h"
 #include "core/widgets/kit_setup.h"
+#include "features/auth/account_navigation.h"
 #include "features/auth/auth_flow_model.h"
 #include "features/auth/auth_notifier.h"
+#include "features/auth/oauth_login.h"
 #include "features/home/home_notifier.h"
 #include "features/setting/app_setting_notifier.h"
 #include "halvix/background.h"
@@ -24,12 +26,17 @@
 #include "support/test_support.h"
 
 #include <QDirIterator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 const QString kPassword = QStringLiteral("Halvix-Demo-2026");
@@ -176,6 +183,67 @@ struct ShownStack {
     void key(Qt::Key key) { QTest::keyClick(&view, key); }
     QQuickItem* find(const QString& name) const { return view.rootObject()->findChild<QQuickItem*>(name); }
 };
+// Whom the core has signed in on this installation ("" for nobody).
+QString coreSession()
+{
+    const auto user = awaitOnUiThread(halvixService().getUserData());
+    return user && user->success() ? QString::fromStdString(user->legacyuserdata().email()) : QString();
+}
+
+// A token of the core's identity provider for the address, as its page hands it back.
+QString providerToken(const QString& email)
+{
+    const auto address = awaitOnUiThread(halvixService().getOAuthLoginUrl(QStringLiteral("google")));
+    if (!address)
+        return {};
+    QUrl signIn(*address);
+    signIn.setPath(QStringLiteral("/idp/google/signin"));
+    signIn.setQuery("state=" + QUrlQuery(signIn).queryItemValue("state") + "&email="
+                    + QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    QNetworkAccessManager network;
+    QNetworkRequest request(signIn);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QUrl back = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    reply->deleteLater();
+    return QUrlQuery(back).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+}
+
+// The provider's token, neither in the settings the program holds nor in those it stored.
+void verifyNoStoredToken()
+{
+    QCOMPARE(settings().state().oAuthToken, QString());
+    const auto stored = sl().get<LocalStorageService>()->getAppSetting();
+    QVERIFY(stored);
+    QCOMPARE(stored->oAuthToken, QString());
+}
+
+// Starts a sign-up of the address and waits for the code page; the temporary password is
+// added to the flow's secrets.
+void startSignUp(Fixture& f, const QString& address)
+{
+    router().push(routes::AddEmail());
+    auto addPage = pageModel();
+    addPage->addEmailContinue(address);
+    QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ConfirmEmail"), 10000);
+    if (const auto& p = router().entries().back().route->argsAs<ConfirmEmailArgs>()->password)
+        f.secrets << *p;
+}
+
+// Gives the code page the last code mailed to the address and sets the password.
+void finishSignUp(Fixture& f, const QString& address, const QString& chosen)
+{
+    auto confirmPage = pageModel();
+    confirmPage->confirmCode(f.lastCode(address));
+    QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("CreatePassword"), 10000);
+    auto createPage = pageModel();
+    createPage->createPassword(chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(router().depth(), 1, 10000);
+}
 } // namespace
 
 class TestAccountFlows : public QObject {
@@ -585,11 +653,217 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(router().depth(), 1, 10000);
         QVERIFY(!settings().state().userLoggedIn);
         QCOMPARE(settings().state().email, QString());
-        QCOMPARE(settings().state().oAuthToken, QString());
+        verifyNoStoredToken();
         const auto login = coreLogin(kDemo, kPassword);
         QVERIFY(!login);
         QCOMPARE(login.error().localizedErrorMessage, i18n(QStringLiteral("user_not_found")));
         f.verifyLogsClean(false);  // the refused sign-in is logged
+    }
+
+    // The provider's token is a credential nothing reads back: it is not in the settings after
+    // the sign-in, nor after the sign-out.
+    void providerSignInKeepsNoToken()
+    {
+        Fixture f;
+        const QString token = providerToken(kDemo);
+        QVERIFY(!token.isEmpty());
+        f.secrets << token.section('.', 2);
+        OAuthResultHandler handler;
+        QSignalSpy signedIn(&handler, &OAuthResultHandler::signedIn);
+        router().push(routes::SignInEmail());
+        handler.onOAuthResult({{"token", token}});
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn.size(), 1, 10000);
+        QCOMPARE(router().depth(), 1);
+        QVERIFY(settings().state().userLoggedIn);
+        QCOMPARE(settings().state().email, kDemo);
+        verifyNoStoredToken();
+        auto& auth = *StateContainer::instance().read<AuthNotifier>();
+        QSignalSpy finished(&auth, &AuthNotifier::signOutFinished);
+        auth.signOut();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        verifyNoStoredToken();
+        // Nor in any file the program or the core keeps (the store, the logs, the core's state).
+        QDirIterator files(f.env.appDirectory(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(token.section('.', 2).toLatin1()), qPrintable(file.fileName()));
+        }
+        f.verifyLogsClean();
+    }
+
+    // An account at its device limit: the provider's way meets the device page as the
+    // e-mail way does, and the program shows signed in only once the core has signed in.
+    void providerSignInAtTheDeviceLimit()
+    {
+        Fixture f;
+        const QString token = providerToken(kFull);
+        QVERIFY(!token.isEmpty());
+        f.secrets << token.section('.', 2);
+        OAuthResultHandler handler;
+        router().push(routes::SignInEmail());
+        handler.onOAuthResult({{"token", token}});
+        QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("DeviceLimitReached"), 10000);
+        QVERIFY(!settings().state().userLoggedIn);
+        QVERIFY(record().legacyuserdata().email().empty());  // the refused record is not kept
+        QCOMPARE(coreSession(), QString());
+        const auto* args = router().entries().back().route->argsAs<DeviceLimitReachedArgs>();
+        QVERIFY(args);
+        QCOMPARE(args->devices.size(), 3);
+
+        AuthFlowModel limitPage;
+        limitPage.removeDeviceAndLogin(QString::fromStdString(args->devices.first().id()));
+        QTRY_COMPARE_WITH_TIMEOUT(router().depth(), 1, 10000);
+        QVERIFY(settings().state().userLoggedIn);
+        QCOMPARE(coreSession(), kFull);
+        QCOMPARE(QString::fromStdString(record().legacyuserdata().email()), kFull);
+        verifyNoStoredToken();
+        f.verifyLogsClean();
+    }
+
+    // Right after a sign-up or an address change the account screen lists this device and a
+    // deletion with the right password finds the account.
+    void deleteRightAfter_data()
+    {
+        QTest::addColumn<bool>("signUp");
+        QTest::newRow("sign-up") << true;
+        QTest::newRow("address change") << false;
+    }
+    void deleteRightAfter()
+    {
+        QFETCH(bool, signUp);
+        Fixture f;
+        QString address = QStringLiteral("Fresh.Start@halvix.test");
+        QString password = QStringLiteral("Fresh#Pass2026");
+        f.secrets << password;
+        if (signUp) {
+            startSignUp(f, address);
+            finishSignUp(f, address, password);
+        } else {
+            address = QStringLiteral("moved@halvix.test");
+            password = kPassword;
+            signIn(kDemo, kPassword);
+            router().push(routes::Account());
+            AuthFlowModel account;
+            account.changeEmail();
+            pageModel()->signInWithPassword(kPassword);
+            auto addPage = pageModel();
+            addPage->addEmailContinue(address);
+            QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ConfirmEmail"), 10000);
+            auto confirmPage = pageModel();
+            confirmPage->confirmCode(f.lastCode(address));
+            QTRY_VERIFY_WITH_TIMEOUT(topIsDialog(), 10000);
+            router().runAction(router().entries().back().id, 0);  // "ok"
+            QCOMPARE(top(), QStringLiteral("Account"));
+        }
+        QCOMPARE(QString::fromStdString(record().legacyuserdata().email()).toLower(), address.toLower());
+        AuthFlowModel account;
+        QCOMPARE(account.devices().size(), 1);
+        QVERIFY(!account.devices().first().toMap().value("removable").toBool());
+
+        router().push(routes::DeleteAccount());
+        AuthFlowModel page;
+        QSignalSpy errors(&SnackBarService::instance(), &SnackBarService::showSnackBarError);
+        page.deleteAccount(password);
+        QTRY_COMPARE_WITH_TIMEOUT(router().depth(), 1, 10000);
+        QCOMPARE(errors.size(), 0);
+        QVERIFY(!settings().state().userLoggedIn);
+        QVERIFY(!coreLogin(address, password));
+        f.verifyLogsClean(false);  // the refused sign-in is logged
+    }
+
+    // A sign-up left on the code page (the program quit) is taken up again by a new sign-up
+    // of the address, and finishing it through "forgot password" leaves the program and the
+    // core agreeing on who is signed in.
+    void abandonedSignUp_data()
+    {
+        QTest::addColumn<bool>("throughReset");
+        QTest::newRow("signed up again") << false;
+        QTest::newRow("finished by a reset") << true;
+    }
+    void abandonedSignUp()
+    {
+        QFETCH(bool, throughReset);
+        Fixture f;
+        const QString address = QStringLiteral("left@halvix.test");
+        const QString chosen = QStringLiteral("Second#Try2026");
+        f.secrets << chosen;
+        startSignUp(f, address);
+        f.lastCode(address);
+        AccountNavigation::popToRoot();  // the program quit on the code page
+
+        if (!throughReset) {
+            startSignUp(f, address);
+            QCOMPARE(f.mailbox().count(address), 2);  // a new code was sent
+            finishSignUp(f, address, chosen);
+            QVERIFY(settings().state().userLoggedIn);
+        } else {
+            router().push(routes::ResetPasswordEmail(address));
+            AuthFlowModel emailPage;
+            emailPage.resetPasswordNext(address);
+            QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ConfirmEmail"), 10000);
+            auto confirmPage = pageModel();
+            confirmPage->confirmCode(f.lastCode(address));
+            QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ResetPassword"), 10000);
+            auto resetPage = pageModel();
+            resetPage->resetPassword(chosen, chosen);
+            QTRY_VERIFY_WITH_TIMEOUT(topIsDialog(), 10000);
+            router().runAction(router().entries().back().id, 0);  // "continue"
+        }
+        QCOMPARE(settings().state().userLoggedIn, !coreSession().isEmpty());
+        QCOMPARE(coreSession(), QString(settings().state().userLoggedIn ? address : QString()));
+        const auto login = coreLogin(address, chosen);
+        QVERIFY(login && login->success());
+        f.verifyLogsClean();
+    }
+
+    // A code past its time, or the right code after five wrong ones, each says what to do
+    // (ask for a new code) and the code is cleared from the field.
+    void spentCodes_data()
+    {
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("expired") << true << "code_expired";
+        QTest::newRow("too many tries") << false << "code_too_many_attempts";
+    }
+    void spentCodes()
+    {
+        QFETCH(bool, expired);
+        QFETCH(QString, key);
+        Fixture f;
+        router().push(routes::ResetPasswordEmail(kDemo));
+        AuthFlowModel emailPage;
+        emailPage.resetPasswordNext(kDemo);
+        QTRY_COMPARE_WITH_TIMEOUT(top(), QStringLiteral("ConfirmEmail"), 10000);
+        const QString code = f.lastCode(kDemo);
+        auto confirmPage = pageModel();
+        QSignalSpy shown(&SnackBarService::instance(), &SnackBarService::showSnackBar);
+        QSignalSpy refused(confirmPage.get(), &AuthFlowModel::codeRefused);
+        if (expired) {
+            const QString path = f.env.appDirectory() + "/simcore/accounts.json";
+            auto state = nlohmann::json::parse(readTextFile(path).toStdString());
+            for (auto& c : state["codes"])
+                c["expires"] = 1;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray::fromStdString(state.dump()));
+        } else {
+            const QString wrong = code == "000000" ? QStringLiteral("111111") : QStringLiteral("000000");
+            for (int i = 0; i < 5; ++i) {
+                confirmPage->confirmCode(wrong);
+                QTRY_COMPARE_WITH_TIMEOUT(shown.size(), i + 1, 10000);
+                QCOMPARE(shown.last().first().toString(), i18n(QStringLiteral("invalid_code")));
+            }
+        }
+        shown.clear();
+        refused.clear();
+        confirmPage->confirmCode(code);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+        QCOMPARE(shown.first().first().toString(), i18n(key));
+        QVERIFY(i18n(key) != i18n(QStringLiteral("recovery_not_found")));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(top(), QStringLiteral("ConfirmEmail"));
+        f.verifyLogsClean(false);  // the refusals are logged by the bridge
     }
 
     // The accounts outlive a restart of the core: they are kept in its data directory, with

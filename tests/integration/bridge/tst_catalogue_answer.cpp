@@ -58,8 +58,11 @@ private slots:
             return;
         }
         QVERIFY(!result.has_value());
+        // An error text the program has no translation for is logged; the user reads the
+        // general text.
+        const QString shown = apiError ? QStringLiteral("error_occurred") : failure;
         if (failure != "-")
-            QVERIFY2(result.error().localizedErrorMessage.startsWith(failure), qPrintable(result.error().localizedErrorMessage));
+            QVERIFY2(result.error().localizedErrorMessage.startsWith(shown), qPrintable(result.error().localizedErrorMessage));
         if (apiError)
             QVERIFY(log->all().contains("Error: API Error: " + failure));
         QVERIFY(log->all().contains("Error: Error getting available servers"));

@@ -143,7 +143,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("true") << "true" << true << "";
         QTest::newRow("error object") << R"({"error":"proxy_error"})" << false << "proxy_error";
-        QTest::newRow("plain word") << "nope" << false << "nope";
+        QTest::newRow("plain word") << "nope" << false << "error_occurred";  // the word itself is logged
     }
 
     void setupAnswers()

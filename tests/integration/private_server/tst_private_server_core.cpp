@@ -1,7 +1,9 @@
 // Private servers end to end through the bridge and the simulated core: adding by access
 // key, inviting, joining from the shared link in another installation, and connecting.
+#include "core/common/app_assets.h"
 #include "core/common/common_helpers.h"
 #include "core/deeplink/deep_link_handler.h"
+#include "core/localization/localization.h"
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_library.h"
@@ -66,6 +68,8 @@ private slots:
         qunsetenv("HALVIX_SIM_SCENARIO");
         qputenv("HALVIX_SIM_NETWORK_DIR", m_network.path().toUtf8());
         HalvixLibrary::setExecutablePathForTesting(kBuildDir + "/halvix");
+        // The refusals are read as the user reads them, in English.
+        Localization::loadTranslations(AppAssets::directory());
     }
 
     void refusesMalformedAccessKeys_data()

@@ -329,22 +329,23 @@ private slots:
         QCOMPARE(pageNames(*m_router), after);
     }
 
-    void billingReasonIsShownInTitleCaseOnlyAfterContinue()
+    void billingReasonIsShownTranslatedOnlyAfterContinue()
     {
         m_router->push(routes::PrivateServerSetup());
         m_router->push(routes::PrivateServerAddBilling());
         PrivateServerAddBillingModel billing(m_notifier.get(), m_router.get(), nullptr);
         settle();
-        m_core->post("EventTypeValidationError", {}, QStringLiteral("project QUOTA exceeded"));
+        m_core->post("EventTypeValidationError", {}, QStringLiteral("not signed in to the provider"));
         settle();
         QVERIFY(dialogContent(*m_router).isEmpty());
 
         m_notifier->resetPrivateServerState();
         billing.continueClicked();
         QCOMPARE(m_core->validations, 1);
-        m_core->post("EventTypeValidationError", {}, QStringLiteral("project QUOTA exceeded"));
+        m_core->post("EventTypeValidationError", {}, QStringLiteral("not signed in to the provider"));
         settle();
-        QCOMPARE(dialogContent(*m_router), QString("Project Quota Exceeded"));
+        // The core's reason reaches the user in their language (title-cased on the way).
+        QCOMPARE(dialogContent(*m_router), QString("provider_sign_in_needed"));
     }
 
     void billingFollowsAccountsEvenBelowAnotherPage()

@@ -231,20 +231,61 @@ private slots:
         QFETCH(QString, email);
         QStringList exchanged;
         QStringList signedInAs;
+        UserResponse accepted;
+        accepted.set_success(true);
         OAuthResultHandler handler(
-            [&exchanged](const QString& t) {
+            [&exchanged, accepted](const QString& t) {
                 exchanged << t;
-                return QtFuture::makeReadyFuture(Result<UserResponse>(UserResponse()));
+                return QtFuture::makeReadyFuture(Result<UserResponse>(accepted));
             },
-            [&signedInAs](const UserResponse&, const QString& t, const QString& address) { signedInAs << t << address; },
-            nullptr);
+            [&signedInAs](const UserResponse&, const QString& address) { signedInAs << address; },
+            [](const QList<UserResponse::Device>&) { return QtFuture::makeReadyFuture(false); }, nullptr);
         handler.onOAuthResult({});
         settle();
         QVERIFY(exchanged.isEmpty()); // no token, no core call
         handler.onOAuthResultFor({{"token", token}}, "apple");
         settle();
         QCOMPARE(exchanged, QStringList{token});
-        QCOMPARE(signedInAs, (QStringList{token, email}));
+        QCOMPARE(signedInAs, QStringList{email});
+    }
+
+    // A core that does not sign the device in (the account has all its devices) never leaves
+    // the user signed in: the device page comes first, and only a removal tries the same
+    // token again.
+    void deviceLimitGoesThroughTheDevicePage_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("device removed") << true;
+        QTest::newRow("device page left") << false;
+    }
+    void deviceLimitGoesThroughTheDevicePage()
+    {
+        QFETCH(bool, removed);
+        const QString token = tokenWith(R"({"email":"full@example.com"})");
+        UserResponse refused;
+        for (const char* name : {"Pixel 8", "MacBook Air", "Windows laptop"})
+            refused.add_devices()->set_name(name);
+        UserResponse accepted;
+        accepted.set_success(true);
+        QStringList exchanged;
+        QList<int> offered;
+        int signIns = 0;
+        OAuthResultHandler handler(
+            [&](const QString& t) {
+                exchanged << t;
+                return QtFuture::makeReadyFuture(Result<UserResponse>(exchanged.size() == 1 ? refused : accepted));
+            },
+            [&signIns](const UserResponse& user, const QString&) { signIns += user.success() ? 1 : 100; },
+            [&](const QList<UserResponse::Device>& devices) {
+                offered << int(devices.size()) << signIns;
+                return QtFuture::makeReadyFuture(removed);
+            },
+            nullptr);
+        handler.onOAuthResult({{"token", token}});
+        settle();
+        QCOMPARE(offered, (QList<int>{3, 0})); // three devices offered, nobody signed in yet
+        QCOMPARE(exchanged, removed ? (QStringList{token, token}) : QStringList{token});
+        QCOMPARE(signIns, removed ? 1 : 0);
     }
 };
 

@@ -232,6 +232,24 @@ private slots:
         QCOMPARE(f.storage->getAppSetting()->locale, QString("fa_IR"));
     }
 
+    // A provider's token that an earlier version stored is wiped by the first write, made
+    // at start; the rest of the record stays.
+    void storedProviderTokenIsWiped()
+    {
+        Fixture f;
+        storeSetting(*f.storage, [](AppSetting& s) {
+            s.oAuthToken = QStringLiteral("header.payload.signature");
+            s.email = QStringLiteral("ann@example.com");
+            s.userLoggedIn = true;
+        });
+        auto n = f.make();
+        QCOMPARE(n->state().oAuthToken, QString());
+        const auto stored = f.storage->getAppSetting();
+        QCOMPARE(stored->oAuthToken, QString());
+        QCOMPARE(stored->email, QString("ann@example.com"));
+        QVERIFY(stored->userLoggedIn);
+    }
+
     void refusedChangesComeBack_data()
     {
         QTest::addColumn<QString>("which");

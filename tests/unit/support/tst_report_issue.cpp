@@ -219,8 +219,9 @@ private slots:
         QCOMPARE(f.shown.busy, (QList<bool>{true, false}));
         QCOMPARE(f.shown.dialogs.size(), 1);
         QCOMPARE(f.shown.dialogs[0].first, i18n(QStringLiteral("error")));
-        QCOMPARE(f.shown.dialogs[0].second, QStringLiteral("rate limited"));
-        QCOMPARE(f.shown.snackBars, QStringList{QStringLiteral("rate limited")});
+        // A refusal without a text of its own reads as the general one.
+        QCOMPARE(f.shown.dialogs[0].second, i18n(QStringLiteral("error_occurred")));
+        QCOMPARE(f.shown.snackBars, QStringList{i18n(QStringLiteral("error_occurred"))});
         QCOMPARE(form->email(), QStringLiteral("user@example.org"));
         QCOMPARE(form->issueType(), i18n(QStringLiteral("application_crashes")));
         QCOMPARE(form->description(), QStringLiteral("#abc"));

@@ -12,7 +12,8 @@ Item {
     property Component contentComponent
     property var contentProperties: ({})
     property var actionTexts: []
-    // One per button: "link" (the link colour) or "muted" (the disabled-text colour).
+    // One per button: "link" (the link colour), "muted" (the disabled-text colour) or
+    // "secondary" (the secondary text colour).
     property var actionStyles: []
 
     DialogBarrier { entryId: root.entryId }
@@ -47,7 +48,7 @@ Item {
                 // Flow fills from the end; reversed so the caller's order reads from the start.
                 // Each button gets what it shows and runs through its model entry.
                 model: root.actionTexts.map((text, action) => ({
-                    text: text, action: action, muted: root.actionStyles[action] === "muted", entryId: root.entryId
+                    text: text, action: action, style: root.actionStyles[action], entryId: root.entryId
                 })).reverse()
                 DialogTextButton {
                     id: actionButton
@@ -56,7 +57,9 @@ Item {
                     // The flow spans the dialog box.
                     maxWidth: parent ? parent.width - 32 : 0
                     text: modelData.text
-                    color: modelData.muted ? Theme.colors.textDisabled : Theme.colors.textLink
+                    color: modelData.style === "muted" ? Theme.colors.textDisabled
+                         : modelData.style === "secondary" ? Theme.colors.textSecondary
+                         : Theme.colors.textLink
                     whenPressed: () => AppRouter.runAction(actionButton.modelData.entryId, actionButton.modelData.action)
                 }
             }
