@@ -180,6 +180,32 @@ private slots:
         QCOMPARE(host->property("hits").toInt(), 0);
     }
 
+    // A disabled control is reported disabled, and not focusable, from the start and as its
+    // enabled state follows the page (its own or a container's).
+    void disabledStateIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("PrimaryButton") << QByteArray("PrimaryButton { objectName: \"control\"; label: \"Go\"; enabled: host.live; whenPressed: host.hit }");
+        QTest::newRow("AppTile") << QByteArray("AppTile { objectName: \"control\"; label: \"Row\"; enabled: host.live; whenPressed: host.hit }");
+        QTest::newRow("inside a disabled column") << QByteArray("Column { enabled: host.live; SwitchButton { objectName: \"control\"; value: true; whenChanged: function(v) { host.hit() } } }");
+    }
+    void disabledStateIsReported()
+    {
+        QFETCH(QByteArray, control);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        host->setProperty("live", false);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(host->findChild<QQuickItem*>("control"));
+        QVERIFY(iface);
+        QVERIFY(iface->state().disabled);
+        QVERIFY(!iface->state().focusable);
+
+        host->setProperty("live", true);
+        QVERIFY(!iface->state().disabled);
+        QVERIFY(iface->state().focusable);
+    }
+
     // Tab walks the controls in order, starting with nothing focused.
     void tabWalksTheControls()
     {

@@ -1,0 +1,56 @@
+#include "core/widgets/kit_accessible.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+namespace {
+// Qt's interface for an item, completed where Qt 6.4 misleads a screen reader: every item
+// reported as enabled.
+class KitAccessibleItem : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (!item()->isEnabled()) {
+            state.disabled = true;
+            // A disabled item takes no focus; saying it can would send the reader to it.
+            state.focusable = false;
+        }
+        return state;
+    }
+};
+
+QAccessibleInterface* kitAccessibleFactory(const QString& className, QObject* object)
+{
+    // The very objects Qt Quick's own factory answers with a plain item interface: an item
+    // that a QML Accessible property made accessible. Items Qt or a style give an interface
+    // of their own are asked for by their own class name first and never reach this.
+    if (className != QLatin1String("QQuickItem"))
+        return nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
+        return nullptr;
+    // The interface is made once per item and lives as long as it; so does this connection.
+    QObject::connect(item, &QQuickItem::enabledChanged, item, [item] {
+        QAccessible::State changed;
+        changed.disabled = true;
+        changed.focusable = true;
+        QAccessibleStateChangeEvent event(item, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+    return new KitAccessibleItem(item);
+}
+} // namespace
+
+void installKitAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&kitAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
