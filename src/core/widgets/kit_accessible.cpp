@@ -7,10 +7,11 @@
 
 namespace {
 // Qt's interface for an item, completed where Qt 6.4 misleads a screen reader: every item
-// reported as enabled.
+// reported as enabled, and a password field unnamed (and its password readable).
 class KitAccessibleItem : public QAccessibleQuickItem {
 public:
     using QAccessibleQuickItem::QAccessibleQuickItem;
+    using QAccessibleQuickItem::text;
 
     QAccessible::State state() const override
     {
@@ -21,6 +22,23 @@ public:
             state.focusable = false;
         }
         return state;
+    }
+
+    // Qt hides every name of a password field once a reader connects, the one the field was
+    // given too, so the reader met an unnamed input. The kit names such a field by the label
+    // written beside it (its `accessibleName`), never by what was typed into it. Its text is
+    // what the screen shows, the mask: Qt would hand the password itself to any reader (the
+    // text interface reads its characters through this value too).
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!state().passwordEdit)
+            return QAccessibleQuickItem::text(kind);
+        if (kind == QAccessible::Value)
+            return item()->property("displayText").toString();
+        QString text = QAccessibleQuickItem::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = item()->property("accessibleName").toString();
+        return text;
     }
 };
 

@@ -2,5 +2,6 @@
 
 // Completes what Qt Quick tells a screen reader about the kit's items: the interface Qt makes
 // for a plain item is kept, with what Qt 6.4 leaves out or gets wrong (a disabled control
-// reported, and announced, as disabled). Installed once per process; installKit calls it.
+// reported, and announced, as disabled; a password field named, its password never read).
+// Installed once per process; installKit calls it.
 void installKitAccessibility();

@@ -206,6 +206,34 @@ private slots:
         QVERIFY(iface->state().focusable);
     }
 
+    // Qt hides a password field's name once a reader connects; the field keeps its label as
+    // its name and shows the reader the mask, never the password.
+    void hiddenPasswordKeepsItsNameAndStaysHidden()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build("AppTextField { label: \"Enter password\"; obscureText: true; text: \"secret\" }");
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        QVERIFY(input);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(iface);
+        // What Qt sets on a password field when a reader connects (offscreen has none).
+        QObject* attached = nullptr;
+        for (QObject* child : input->children())
+            if (child->inherits("QQuickAccessibleAttached"))
+                attached = child;
+        QVERIFY(attached);
+        attached->setProperty("passwordEdit", true);
+        QVERIFY(iface->state().passwordEdit);
+
+        QCOMPARE(iface->text(QAccessible::Name), QString("Enter password"));
+        QVERIFY(!iface->text(QAccessible::Value).contains("secret"));
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 6);
+        QVERIFY(!text->text(0, 6).contains("secret"));
+    }
+
     // Tab walks the controls in order, starting with nothing focused.
     void tabWalksTheControls()
     {
