@@ -1,13 +1,15 @@
 #include "core/widgets/kit_accessible.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 namespace {
 // Qt's interface for an item, completed where Qt 6.4 misleads a screen reader: every item
-// reported as enabled, and a password field unnamed (and its password readable).
+// reported as enabled, a password field unnamed (and its password readable), and a press that
+// is not the item's first action.
 class KitAccessibleItem : public QAccessibleQuickItem {
 public:
     using QAccessibleQuickItem::QAccessibleQuickItem;
@@ -39,6 +41,18 @@ public:
         if (kind == QAccessible::Name && text.isEmpty())
             text = item()->property("accessibleName").toString();
         return text;
+    }
+
+    // A reader runs an item's first action when the user activates it; Qt lists "set focus"
+    // before the press an item asks for, so an item that is not a button (a combo box) would
+    // only be focused. The press goes first, once.
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        const QString press = QAccessibleActionInterface::pressAction();
+        if (names.removeAll(press) > 0)
+            names.prepend(press);
+        return names;
     }
 };
 

@@ -234,6 +234,32 @@ private slots:
         QVERIFY(!text->text(0, 6).contains("secret"));
     }
 
+    // A reader activates an item by its first action: that is the press the item answers,
+    // also where Qt lists focus or toggle first (a combo box, a switch).
+    void pressIsTheFirstAction_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("combo box field") << QByteArray("AppTextField { objectName: \"control\"; label: \"Issue\"; whenTapped: host.hit;"
+                                                      " Accessible.role: Accessible.ComboBox; Accessible.name: \"Issue\";"
+                                                      " Accessible.onPressAction: host.hit() }");
+        QTest::newRow("SwitchButton") << QByteArray("SwitchButton { objectName: \"control\"; value: host.live; whenChanged: function(v) { host.hit() } }");
+        QTest::newRow("PrimaryButton") << QByteArray("PrimaryButton { objectName: \"control\"; label: \"Go\"; whenPressed: host.hit }");
+    }
+    void pressIsTheFirstAction()
+    {
+        QFETCH(QByteArray, control);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        QAccessibleActionInterface* actions = actionsOf(host->findChild<QQuickItem*>("control"));
+        QVERIFY(actions);
+        const QStringList names = actions->actionNames();
+        QCOMPARE(names.first(), QAccessibleActionInterface::pressAction());
+        QCOMPARE(names.count(QAccessibleActionInterface::pressAction()), 1);
+        actions->doAction(names.first());
+        QCOMPARE(host->property("hits").toInt(), 1);
+    }
+
     // Tab walks the controls in order, starting with nothing focused.
     void tabWalksTheControls()
     {
