@@ -206,7 +206,10 @@ Column {
             selectionColor: Theme.scheme.textSelection
             selectedTextColor: Theme.colors.textPrimary
             placeholderText: owner ? owner.hintText : ""
-            Accessible.name: owner ? owner.accessibleName : ""
+            // Also read by the kit's accessible interface: Qt drops Accessible.name while
+            // the text is hidden.
+            readonly property string accessibleName: owner ? owner.accessibleName : ""
+            Accessible.name: accessibleName
             placeholderTextColor: Theme.scheme.inputHint
             echoMode: owner && owner.obscureText ? TextInput.Password : TextInput.Normal
             maximumLength: owner && owner.maxLength > 0 ? owner.maxLength : 32767

@@ -2,6 +2,7 @@
 
 #include "core/common/app_assets.h"
 #include "core/widgets/arc_image_provider.h"
+#include "core/widgets/kit_accessible.h"
 #include "core/widgets/rounded_image_provider.h"
 #include "core/widgets/theme_tokens.h"
 #include "core/widgets/tinted_image_provider.h"
@@ -66,6 +67,7 @@ void installKit(QQmlEngine& engine)
 
 void installKitWhileFontsLoad(QQmlEngine& engine)
 {
+    installKitAccessibility();
     // Modules loaded only when a page needs them (the camera scanner) lie on disk: in the build
     // tree beside the program, or under lib/halvix/qml of an install. A later path comes first.
     const QString programDir = QCoreApplication::applicationDirPath();

@@ -180,6 +180,86 @@ private slots:
         QCOMPARE(host->property("hits").toInt(), 0);
     }
 
+    // A disabled control is reported disabled, and not focusable, from the start and as its
+    // enabled state follows the page (its own or a container's).
+    void disabledStateIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("PrimaryButton") << QByteArray("PrimaryButton { objectName: \"control\"; label: \"Go\"; enabled: host.live; whenPressed: host.hit }");
+        QTest::newRow("AppTile") << QByteArray("AppTile { objectName: \"control\"; label: \"Row\"; enabled: host.live; whenPressed: host.hit }");
+        QTest::newRow("inside a disabled column") << QByteArray("Column { enabled: host.live; SwitchButton { objectName: \"control\"; value: true; whenChanged: function(v) { host.hit() } } }");
+    }
+    void disabledStateIsReported()
+    {
+        QFETCH(QByteArray, control);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        host->setProperty("live", false);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(host->findChild<QQuickItem*>("control"));
+        QVERIFY(iface);
+        QVERIFY(iface->state().disabled);
+        QVERIFY(!iface->state().focusable);
+
+        host->setProperty("live", true);
+        QVERIFY(!iface->state().disabled);
+        QVERIFY(iface->state().focusable);
+    }
+
+    // Qt hides a password field's name once a reader connects; the field keeps its label as
+    // its name and shows the reader the mask, never the password.
+    void hiddenPasswordKeepsItsNameAndStaysHidden()
+    {
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build("AppTextField { label: \"Enter password\"; obscureText: true; text: \"secret\" }");
+        QVERIFY(host);
+        QQuickItem* input = host->findChild<QQuickItem*>("input");
+        QVERIFY(input);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(iface);
+        // What Qt sets on a password field when a reader connects (offscreen has none).
+        QObject* attached = nullptr;
+        for (QObject* child : input->children())
+            if (child->inherits("QQuickAccessibleAttached"))
+                attached = child;
+        QVERIFY(attached);
+        attached->setProperty("passwordEdit", true);
+        QVERIFY(iface->state().passwordEdit);
+
+        QCOMPARE(iface->text(QAccessible::Name), QString("Enter password"));
+        QVERIFY(!iface->text(QAccessible::Value).contains("secret"));
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 6);
+        QVERIFY(!text->text(0, 6).contains("secret"));
+    }
+
+    // A reader activates an item by its first action: that is the press the item answers,
+    // also where Qt lists focus or toggle first (a combo box, a switch).
+    void pressIsTheFirstAction_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("combo box field") << QByteArray("AppTextField { objectName: \"control\"; label: \"Issue\"; whenTapped: host.hit;"
+                                                      " Accessible.role: Accessible.ComboBox; Accessible.name: \"Issue\";"
+                                                      " Accessible.onPressAction: host.hit() }");
+        QTest::newRow("SwitchButton") << QByteArray("SwitchButton { objectName: \"control\"; value: host.live; whenChanged: function(v) { host.hit() } }");
+        QTest::newRow("PrimaryButton") << QByteArray("PrimaryButton { objectName: \"control\"; label: \"Go\"; whenPressed: host.hit }");
+    }
+    void pressIsTheFirstAction()
+    {
+        QFETCH(QByteArray, control);
+        showView(QUrl("qrc:/qt/qml/Halvix/core/router/pages/RoutePlaceholderPage.qml"));
+        QQuickItem* host = build(control);
+        QVERIFY(host);
+        QAccessibleActionInterface* actions = actionsOf(host->findChild<QQuickItem*>("control"));
+        QVERIFY(actions);
+        const QStringList names = actions->actionNames();
+        QCOMPARE(names.first(), QAccessibleActionInterface::pressAction());
+        QCOMPARE(names.count(QAccessibleActionInterface::pressAction()), 1);
+        actions->doAction(names.first());
+        QCOMPARE(host->property("hits").toInt(), 1);
+    }
+
     // Tab walks the controls in order, starting with nothing focused.
     void tabWalksTheControls()
     {
