@@ -23,12 +23,10 @@
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_library.h"
 #include "halvix/halvix_service.h"
+#include "support/loopback_page.h"
 #include "support/test_support.h"
 
 #include <QDirIterator>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -200,16 +198,7 @@ QString providerToken(const QString& email)
     signIn.setPath(QStringLiteral("/idp/google/signin"));
     signIn.setQuery("state=" + QUrlQuery(signIn).queryItemValue("state") + "&email="
                     + QString::fromLatin1(QUrl::toPercentEncoding(email)));
-    QNetworkAccessManager network;
-    QNetworkRequest request(signIn);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QUrl back = reply->header(QNetworkRequest::LocationHeader).toUrl();
-    reply->deleteLater();
+    const QUrl back = getLoopbackPage(signIn).location;
     return QUrlQuery(back).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
 }
 

@@ -5,11 +5,9 @@
 #include "halvix/background.h"
 #include "halvix/halvix_ffi_service.h"
 #include "halvix/halvix_library.h"
+#include "support/loopback_page.h"
 #include "support/test_support.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -19,29 +17,6 @@
 
 namespace {
 const QString kBuildDir = QStringLiteral(HALVIX_BINARY_DIR);
-
-struct Page {
-    int status = 0;
-    QString body;
-    QUrl location;
-};
-
-// One GET of a loopback page, without following redirects.
-Page get(const QUrl& url)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    Page page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QString::fromUtf8(reply->readAll()),
-              reply->header(QNetworkRequest::LocationHeader).toUrl()};
-    reply->deleteLater();
-    return page;
-}
 } // namespace
 
 class TestDeployCore : public QObject {
@@ -91,8 +66,8 @@ private slots:
         QVERIFY(!state.isEmpty());
 
         // A page for another state is refused.
-        QVERIFY(get(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
-        QVERIFY(get(login).body.contains("Sign in as"));
+        QVERIFY(getLoopbackPage(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
+        QVERIFY(getLoopbackPage(login).body.contains("Sign in as"));
 
         // A client that trickles its request in holds the pages up for a bounded time only.
         QTcpSocket slow;
@@ -102,14 +77,14 @@ private slots:
         QObject::connect(&trickle, &QTimer::timeout, &slow, [&slow] { slow.write("G"); });
         trickle.start(300);
         QTest::qWait(100);
-        QVERIFY(get(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
+        QVERIFY(getLoopbackPage(QUrl(login.toString().replace(state, "0000"))).body.contains("expired"));
         trickle.stop();
 
         // An account without a payment method cannot be used until one is added.
         QUrl authorize(login);
         authorize.setPath("/cloud/authorize");
         authorize.setQuery("state=" + state + "&who=noel");
-        QVERIFY(get(authorize).body.contains("Add a payment method"));
+        QVERIFY(getLoopbackPage(authorize).body.contains("Add a payment method"));
         item = next();
         QCOMPARE(item.status, QString("EventTypeValidationError"));
         QVERIFY(item.error.value_or(QString()).contains("account is not active"));
@@ -118,7 +93,7 @@ private slots:
         QUrl billing(login);
         billing.setPath("/cloud/account/billing/add");
         billing.setQuery("state=" + state);
-        QVERIFY(get(billing).body.contains("added"));
+        QVERIFY(getLoopbackPage(billing).body.contains("added"));
         QVERIFY(awaitOnUiThread(m_bridge->validateSession()));
         item = next();
         QCOMPARE(item.status, QString("EventTypeAccounts"));
@@ -165,19 +140,19 @@ private slots:
         const QUrl page(*address);
         QCOMPARE(page.host(), QString("127.0.0.1"));
         const QString state = QUrlQuery(page).queryItemValue("state");
-        QVERIFY(get(page).body.contains("Sign in with Google"));
+        QVERIFY(getLoopbackPage(page).body.contains("Sign in with Google"));
 
         QUrl signIn(page);
         signIn.setPath("/idp/google/signin");
         signIn.setQuery("state=" + state + "&email=ann%40example.com");
-        const Page redirect = get(signIn);
+        const LoopbackPage redirect = getLoopbackPage(signIn);
         QCOMPARE(redirect.status, 302);
         const QUrlQuery back(redirect.location);
         QCOMPARE(back.queryItemValue("state"), state);
         const QString token = back.queryItemValue("token");
         QCOMPARE(token.count('.'), 2);
         // The state is spent.
-        QVERIFY(get(signIn).body.contains("expired"));
+        QVERIFY(getLoopbackPage(signIn).body.contains("expired"));
 
         QVERIFY(!awaitOnUiThread(m_bridge->oAuthLoginCallback(token + "x")));
         const auto user = awaitOnUiThread(m_bridge->oAuthLoginCallback(token));

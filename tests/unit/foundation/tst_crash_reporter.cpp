@@ -20,6 +20,23 @@ int exhaustStack(int depth)
         return 0;
     return exhaustStack(depth + 1) + frame[0];
 }
+
+// Runs `crash` in a child process with the crash handler installed; the signal that ended the
+// child (0 when it did not end by a signal).
+int crashInChild(const QString& crashDir, void (*crash)())
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        CrashReporter reporter(crashDir, CrashReportOptions{});
+        reporter.installSignalHandlers();
+        crash();
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return 0;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 } // namespace
 
 class TestCrashReporter : public QObject {
@@ -29,17 +46,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString crashDir = dir.filePath("crashes");
-        const pid_t child = fork();
-        if (child == 0) {
-            CrashReporter reporter(crashDir, CrashReportOptions{});
-            reporter.installSignalHandlers();
-            ::raise(SIGSEGV);
-            _exit(0);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QCOMPARE(crashInChild(crashDir, [] { ::raise(SIGSEGV); }), SIGSEGV);
 
         CrashReporter reporter(crashDir, CrashReportOptions{});
         const QStringList reports = reporter.pendingReports();
@@ -63,17 +70,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString crashDir = dir.filePath("crashes");
-        const pid_t child = fork();
-        if (child == 0) {
-            CrashReporter reporter(crashDir, CrashReportOptions{});
-            reporter.installSignalHandlers();
-            exhaustStack(0);
-            _exit(0);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QCOMPARE(crashInChild(crashDir, [] { exhaustStack(0); }), SIGSEGV);
         const QStringList reports = CrashReporter(crashDir, CrashReportOptions{}).pendingReports();
         QCOMPARE(reports.size(), 1);
         QVERIFY(readTextFile(reports.first()).contains("signal=11\n"));
