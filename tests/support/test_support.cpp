@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(HalvixPlugin)
 
@@ -37,6 +39,22 @@ QString readTextFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+int holdStoreLock(const QString& storeDirectory)
+{
+    const int fd = ::open(QFile::encodeName(storeDirectory + "/lock.mdb").constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& name)

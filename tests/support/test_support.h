@@ -29,6 +29,10 @@ private:
 // Reads a whole text file ("" when missing).
 QString readTextFile(const QString& path);
 
+// Opens the store's lock file and takes the write lock another process holds while it has the
+// store open; the descriptor to close to let go (-1 when it could not be taken).
+int holdStoreLock(const QString& storeDirectory);
+
 // The item of that name under `root` in the visual tree (delegates of repeaters are not
 // object children, so findChild misses them); `root` itself when it has the name.
 QQuickItem* findItem(QQuickItem* root, const QString& name);

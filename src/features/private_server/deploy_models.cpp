@@ -403,7 +403,7 @@ void PrivateServerDetailsModel::startDeployment()
 
 QString PrivateServerDetailsModel::nameProblem(const QString& name) const
 {
-    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+    return m_notifier ? m_notifier->nameProblem(name) : QString();
 }
 
 void PrivateServerDetailsModel::openProgress()

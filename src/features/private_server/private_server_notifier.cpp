@@ -132,6 +132,11 @@ bool PrivateServerNotifier::isNameTaken(const QString& serverName) const
                        [&name](const PrivateServerEntity& s) { return s.serverName.trimmed() == name; });
 }
 
+QString PrivateServerNotifier::nameProblem(const QString& serverName) const
+{
+    return isNameTaken(serverName) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+}
+
 bool PrivateServerNotifier::hasServerAt(const QString& ip, const QString& port) const
 {
     const QList<PrivateServerEntity> servers = m_services->privateServers();

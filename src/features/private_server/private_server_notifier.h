@@ -52,6 +52,8 @@ public:
     // Whether the nickname is taken: by a stored server or by a job under way. Blanks around
     // it do not count.
     bool isNameTaken(const QString& serverName) const;
+    // What a name field says of a taken nickname; empty while the name is free.
+    QString nameProblem(const QString& serverName) const;
     // Whether a stored server is reached at this address and port.
     bool hasServerAt(const QString& ip, const QString& port) const;
     // Makes the stored server the selection and connects to it.

@@ -77,7 +77,7 @@ QString ManuallyServerSetupModel::keyProblem(const QString& accessKey)
 
 QString ManuallyServerSetupModel::nameProblem(const QString& name) const
 {
-    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+    return m_notifier ? m_notifier->nameProblem(name) : QString();
 }
 
 bool ManuallyServerSetupModel::canVerify(const QString& accessKey, const QString& name) const
@@ -166,7 +166,7 @@ bool JoinPrivateServerModel::canJoin(const QString& accessKey, const QString& na
 
 QString JoinPrivateServerModel::nameProblem(const QString& name) const
 {
-    return m_notifier && m_notifier->isNameTaken(name) ? i18n(QStringLiteral("server_name_already_used")) : QString();
+    return m_notifier ? m_notifier->nameProblem(name) : QString();
 }
 
 QString JoinPrivateServerModel::pastedAccessKey() const { return CommonHelpers::pasteFromClipboard(); }

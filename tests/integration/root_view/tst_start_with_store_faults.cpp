@@ -59,14 +59,8 @@ private slots:
                 service.init().waitForFinished();
                 QVERIFY(service.isOpen());
             }
-            lockFd = ::open(QFile::encodeName(LocalStorageService::storeDirectory() + "/lock.mdb").constData(),
-                            O_RDWR | O_CLOEXEC);
+            lockFd = holdStoreLock(LocalStorageService::storeDirectory());
             QVERIFY(lockFd >= 0);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_len = 1;
-            QVERIFY(::fcntl(lockFd, F_SETLK, &lock) == 0);
         }
         QVERIFY(QDir().mkpath(env.home()));
         if (fault == "read-only-mount" || fault == "full-tmpfs") {

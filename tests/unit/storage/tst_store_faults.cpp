@@ -398,13 +398,8 @@ private slots:
     {
         TestEnvironment env;
         writeOwnStore();
-        const int fd = ::open(QFile::encodeName(storeDir() + "/lock.mdb").constData(), O_RDWR | O_CLOEXEC);
+        const int fd = holdStoreLock(storeDir());
         QVERIFY(fd >= 0);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_len = 1;
-        QVERIFY(::fcntl(fd, F_SETLK, &lock) == 0);
         QElapsedTimer clock;
         clock.start();
         const ChildRun run = startChild("in-use", 15000);

@@ -390,20 +390,18 @@ std::size_t Store::rowCount(Transaction& txn, uint32_t entityId) const
 
 bool Store::setRowAside(Transaction& txn, uint32_t entityId, int64_t rowId)
 {
-    RowKey key(rowId);
-    MDB_val k = key.val(), v;
-    const int rc = mdb_get(txn.handle(), entityDbi(entityId), &k, &v);
-    if (rc == MDB_NOTFOUND)
-        return false;
-    check(rc, "cannot read row");
     // The value points into the map, which the put below may change: copy it first.
-    const std::string bytes(static_cast<const char*>(v.mv_data), v.mv_size);
+    std::string bytes;
+    if (!getRow(txn, entityId, rowId, [&bytes](int64_t, const void* data, std::size_t size) {
+            bytes.assign(static_cast<const char*>(data), size);
+        }))
+        return false;
     unsigned char asideKey[12];
     putBigEndian(asideKey, entityId, 4);
     putBigEndian(asideKey + 4, static_cast<uint64_t>(rowId), 8);
     MDB_val ak{sizeof asideKey, asideKey}, av{bytes.size(), const_cast<char*>(bytes.data())};
     check(mdb_put(txn.handle(), m_asideDbi, &ak, &av, 0), "cannot set row aside");
-    check(mdb_del(txn.handle(), entityDbi(entityId), &k, nullptr), "cannot remove row");
+    removeRow(txn, entityId, rowId);
     return true;
 }
 
