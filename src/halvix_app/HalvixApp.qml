@@ -58,14 +58,22 @@ Item {
                         }
                     }
 
-                    SnackBarHost {
+                    // Built with the first snack bar, not with the first frame, and kept.
+                    Loader {
                         id: snackBars
                         anchors.fill: parent
+                        z: 1000
+                        active: false
+                        sourceComponent: Component { SnackBarHost {} }
 
+                        function host() {
+                            snackBars.active = true
+                            return snackBars.item
+                        }
                         Connections {
                             target: SnackBar
-                            function onShowSnackBar(text) { snackBars.showSnackBar(text) }
-                            function onShowSnackBarError(text) { snackBars.showSnackBarError(text) }
+                            function onShowSnackBar(text) { snackBars.host().showSnackBar(text) }
+                            function onShowSnackBarError(text) { snackBars.host().showSnackBarError(text) }
                         }
                     }
                 }

@@ -34,38 +34,54 @@ Item {
         function onAfterAnimating() { root.frameShown = true }
     }
 
+    // The page of one router entry, with the dialogs and sheets opened above it. A focus
+    // scope, so that the page keeps the control it had focused while a page above it is shown,
+    // and gets it back when it is on top again.
+    component PageHost: FocusScope {
+        id: host
+        property var entry: null
+        readonly property int entryId: entry ? entry.id : -1
+        readonly property string routeName: entry ? entry.routeName : ""
+        readonly property string presentation: entry ? entry.presentation : ""
+
+        Loader {
+            id: page
+            anchors.fill: parent
+            focus: true
+            Component.onCompleted: {
+                if (host.entry)
+                    setSource(host.entry.url, host.entry.properties)
+            }
+            // Back requests reach the page's own handleBack(), when it has one.
+            onLoaded: AppRouter.attachView(host.entryId, item)
+        }
+        FocusScope {
+            id: overlayLayer
+            anchors.fill: parent
+        }
+
+        function openOverlay(e) {
+            const component = Qt.createComponent(e.url)
+            if (component.status !== Component.Ready) {
+                console.warn("Cannot show", e.url, component.errorString())
+                return null
+            }
+            return component.createObject(overlayLayer, Object.assign({ entryId: e.id }, e.properties))
+        }
+    }
+
     Component {
         id: pageHost
-        // A focus scope, so that the page keeps the control it had focused while a page above
-        // it is shown, and gets it back when it is on top again.
-        FocusScope {
-            id: host
-            property var entry
-            readonly property int entryId: entry.id
-            readonly property string routeName: entry.routeName
-            readonly property string presentation: entry.presentation
+        PageHost {}
+    }
 
-            Loader {
-                id: page
-                anchors.fill: parent
-                focus: true
-                Component.onCompleted: setSource(host.entry.url, host.entry.properties)
-                // Back requests reach the page's own handleBack(), when it has one.
-                onLoaded: AppRouter.attachView(host.entryId, item)
-            }
-            FocusScope {
-                id: overlayLayer
-                anchors.fill: parent
-            }
-
-            function openOverlay(e) {
-                const component = Qt.createComponent(e.url)
-                if (component.status !== Component.Ready) {
-                    console.warn("Cannot show", e.url, component.errorString())
-                    return null
-                }
-                return component.createObject(overlayLayer, Object.assign({ entryId: e.id }, e.properties))
-            }
+    // The router opens with its first page: made with the stack, as part of the view, rather
+    // than pushed from script once the view is complete.
+    PageHost {
+        id: firstHost
+        entry: {
+            const entries = AppRouter.snapshot()
+            return entries.length > 0 && entries[0].kind === "page" ? entries[0] : null
         }
     }
 
@@ -73,6 +89,7 @@ Item {
         id: stack
         objectName: "routeStackView"
         anchors.fill: parent
+        initialItem: firstHost
 
         // The presentation of the page coming or going; set before each push and pop.
         property string presentation: "page"
@@ -230,7 +247,7 @@ Item {
             const host = stack.push(pageHost, { entry: entry }, slide ? T.StackView.PushTransition : T.StackView.Immediate)
             // The new page takes the keyboard (its autofocus field, if it has one).
             if (host)
-                host.forceActiveFocus(Qt.OtherFocusReason)
+                host.forceActiveFocus()
             // The page is built (or has failed to build) by now: pages load synchronously.
             root.firstPageBuilt = true
         } else if (stack.currentItem) {
@@ -245,12 +262,22 @@ Item {
         }
     }
 
-    function rebuild() {
+    // Shows the router's entries afresh. At start the stack already shows the first page,
+    // which is kept when it is still the router's first entry.
+    function rebuild(keepFirstPage) {
         for (const id in overlays)
             closeOverlay(id)
-        stack.clear(T.StackView.Immediate)
-        for (const entry of AppRouter.snapshot())
-            add(entry, false)
+        const entries = AppRouter.snapshot()
+        const kept = keepFirstPage && stack.depth === 1 && entries.length > 0
+                     && stack.currentItem.entryId === entries[0].id ? 1 : 0
+        if (kept === 0) {
+            stack.clear(T.StackView.Immediate)
+            // Made by the view rather than the stack, so the stack leaves it to the view.
+            if (firstHost)
+                firstHost.destroy()
+        }
+        for (let i = kept; i < entries.length; ++i)
+            add(entries[i], false)
     }
 
     Connections {
@@ -269,10 +296,10 @@ Item {
                 if (stack.currentItem)
                     stack.currentItem.forceActiveFocus(Qt.OtherFocusReason)
             } else {
-                root.rebuild()
+                root.rebuild(false)
             }
         }
-        function onStackReset() { root.rebuild() }
+        function onStackReset() { root.rebuild(false) }
     }
 
     // Escape is the user's way back, the same request the back buttons make: the router
@@ -298,5 +325,12 @@ Item {
         onActivated: root.stepFocus(root.topOverlay(), false)
     }
 
-    Component.onCompleted: rebuild()
+    Component.onCompleted: {
+        rebuild(true)
+        // The first page takes the keyboard. (No reason named: the default one is meant, and
+        // looking a name up in Qt's enumerations builds their whole table first.)
+        if (stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+        root.firstPageBuilt = true
+    }
 }

@@ -10,6 +10,7 @@
 #include "core/desktop/crash_reporter.h"
 #include "core/desktop/desktop_window.h"
 #include "core/localization/localization.h"
+#include "core/localization/translation_table.h"
 #include "core/router/app_router.h"
 #include "core/router/route_table.h"
 #include "core/services/local_storage/local_storage_service.h"
@@ -363,8 +364,12 @@ void runRootView(QQmlApplicationEngine& engine)
         return;
     // The root view lays out the first texts: the fonts must be in by now.
     awaitKitFonts();
+    const double buildStarted = StartupClock::threadCpuMs();
     if (auto* loader = window->findChild<QObject*>(QStringLiteral("rootLoader")))
         loader->setProperty("source", QUrl(kRootViewQml));
+    // For the start-up benchmark: the UI thread's time spent making the root view and its page.
+    if (qEnvironmentVariable("HALVIX_REPORT_ROOT_VIEW") == QLatin1String("1"))
+        std::printf("root_view_cpu_ms=%.2f\n", StartupClock::threadCpuMs() - buildStarted);
     dropRootViewPreload();
     RootView::start(window);
     showWhenRootViewHasAPage(window);
@@ -406,25 +411,25 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     startCoreLibraryPreload();
     // Logging starts later: these records reach no printer, as intended.
     appLogger().debug(QStringLiteral("Loading translations..."));
-    // The catalogues are read and parsed on a worker while the kit and the (hidden) window are
-    // set up, and are in the table before anything else runs. A catalogue that cannot be read
-    // is reported on the console and left out.
+    // The catalogues are read, parsed and made into the table of texts on a worker while the
+    // kit and the (hidden) window are set up, and are in place before anything else runs. A
+    // catalogue that cannot be read is reported on the console and left out.
     struct Catalogues {
-        QMap<QString, QMap<QString, QString>> byLocale;
+        TranslationTable table;
         QList<Localization::LoadProblem> problems;
     };
     QFuture<Catalogues> reading = QtConcurrent::run([directory = AppAssets::directory()] {
-        Catalogues read;
-        read.byLocale = Localization::fromAssetDirectory(directory, &read.problems);
-        return read;
+        QList<Localization::LoadProblem> problems;
+        TranslationTable table = Localization::tableOf(Localization::fromAssetDirectory(directory, &problems));
+        return Catalogues{std::move(table), std::move(problems)};
     });
 
     // The fonts go on loading while the window, the translations and the services are set up.
     installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
     startRootViewPreload(engine);
-    const Catalogues catalogues = reading.result();
-    Localization::installTranslations(catalogues.byLocale, catalogues.problems);
+    Catalogues catalogues = reading.takeResult();
+    Localization::installTable(std::move(catalogues.table), catalogues.problems);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return false;

@@ -44,7 +44,9 @@ void configureDesktopWindow(QQuickWindow* window);
 bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registrations);
 
 // Loads the root view into the window (the runner) and shows the window once the root view
-// has built its first page, so the window never appears empty.
+// has built its first page, so the window never appears empty. With HALVIX_REPORT_ROOT_VIEW
+// set to "1" it prints "root_view_cpu_ms=<ms>" on stdout: the UI thread's processor time
+// spent making the root view with its first page (a start-up measurement).
 void runRootView(QQmlApplicationEngine& engine);
 
 // Whether HALVIX_EXIT_AFTER_FIRST_FRAME is "1": then the first frame of the shown window

@@ -37,4 +37,12 @@ double msSinceProcessStart()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - startedMs;
 }
 
+double threadCpuMs()
+{
+    timespec used{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0)
+        return -1;
+    return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) / 1e6;
+}
+
 } // namespace StartupClock

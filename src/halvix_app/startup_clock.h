@@ -10,4 +10,7 @@ namespace StartupClock {
 // to one tick high. Negative when /proc cannot be read.
 double msSinceProcessStart();
 
+// Processor time the calling thread has used so far, in milliseconds.
+double threadCpuMs();
+
 } // namespace StartupClock

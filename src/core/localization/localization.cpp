@@ -74,16 +74,41 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir)
     return problems;
 }
 
-void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems)
+namespace {
+void addCatalogues(TranslationTable& to, const QMap<QString, QMap<QString, QString>>& byLocale)
 {
     for (auto it = byLocale.constBegin(); it != byLocale.constEnd(); ++it) {
         QList<QPair<QString, QString>> texts;
         for (auto t = it->constBegin(); t != it->constEnd(); ++t)
             texts.append({t.key(), t.value()});
-        table().add(it.key(), texts);
+        to.add(it.key(), texts);
     }
+}
+
+void printProblems(const QList<LoadProblem>& problems)
+{
     for (const LoadProblem& p : problems)
         qWarning().noquote() << "Could not load the translations of" << escapedForLog(p.path) << ":" << escapedForLog(p.error);
+}
+} // namespace
+
+void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems)
+{
+    addCatalogues(table(), byLocale);
+    printProblems(problems);
+}
+
+TranslationTable tableOf(const QMap<QString, QMap<QString, QString>>& byLocale)
+{
+    TranslationTable made(table().defaultTag());
+    addCatalogues(made, byLocale);
+    return made;
+}
+
+void installTable(TranslationTable made, const QList<LoadProblem>& problems)
+{
+    table() = std::move(made);
+    printProblems(problems);
 }
 
 QString currentLocaleCode() { return localeCode(); }

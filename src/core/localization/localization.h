@@ -31,6 +31,13 @@ QList<LoadProblem> loadTranslations(const QString& assetsDir);
 // fromAssetDirectory: fills the table and prints the problems. UI thread only.
 void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems);
 
+// The same in two steps, so that the table is made on a worker and the UI thread only puts it
+// in place: the table of the catalogues read with fromAssetDirectory (any thread; it reads
+// only the process-wide table's default tag, which never changes), then the table made so
+// put in place of the process-wide one, with the problems printed (UI thread only).
+TranslationTable tableOf(const QMap<QString, QMap<QString, QString>>& byLocale);
+void installTable(TranslationTable made, const QList<LoadProblem>& problems);
+
 // The process-wide table (created with the default tag "en-US").
 TranslationTable& table();
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QtConcurrent>
@@ -34,6 +36,18 @@ void loadFonts()
         // Reading the families builds the font database's list of every installed face, which
         // the first text laid out would otherwise build on the UI thread.
         (void)QFontDatabase::families();
+        // The faces a family falls back to are worked out once per process (a costly sort of
+        // every installed face) and kept for all threads: worked out here for the family the
+        // first page's texts use, they do not hold up its layout on the UI thread.
+        // Qt asks for them only for a font that has fallbacks of its own: the texts will have
+        // the script faces; which face stands here makes no difference to what is kept.
+        QFont kit;
+        kit.setFamilies({QString::fromLatin1(ThemeTokens::kSansFamily), QStringLiteral("Noto Sans")});
+        (void)QFontMetricsF(kit).height();
+        // Texts that name no family have the application's.
+        QFont plain = QGuiApplication::font();
+        plain.setFamilies({plain.family(), QStringLiteral("Noto Sans")});
+        (void)QFontMetricsF(plain).height();
         return true;
     }();
     Q_UNUSED(loaded);

@@ -79,8 +79,20 @@ BaseScreen {
                 height: carousel.height
 
                 WelcomeSlide { objectName: "onboarding.slide.welcome"; width: carousel.width; height: carousel.height }
-                FeaturesSlide { objectName: "onboarding.slide.features"; width: carousel.width; height: carousel.height }
-                RoutingModeSlide { width: carousel.width; height: carousel.height; onboarding: intro }
+                // The slides out of view are made in the window's idle time, after the first
+                // one is on screen.
+                Loader {
+                    width: carousel.width
+                    height: carousel.height
+                    asynchronous: true
+                    sourceComponent: Component { FeaturesSlide { objectName: "onboarding.slide.features" } }
+                }
+                Loader {
+                    width: carousel.width
+                    height: carousel.height
+                    asynchronous: true
+                    Component.onCompleted: setSource("RoutingModeSlide.qml", { onboarding: intro })
+                }
             }
 
             DragHandler {

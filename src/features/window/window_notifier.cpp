@@ -19,6 +19,10 @@ WindowNotifier::WindowNotifier(DesktopWindow* window, std::function<void(int)> e
     : m_window(window)
     , m_exit(std::move(exit))
 {
+    m_window->afterFirstFrame(this, [this] {
+        m_firstFrameShown = true;
+        emit firstFrameShownChanged();
+    });
 }
 
 WindowNotifier::~WindowNotifier() { detach(); }

@@ -17,6 +17,10 @@ class WindowNotifier : public QObject {
     QML_SINGLETON
     HALVIX_STATE_SINGLETON(WindowNotifier)
 
+    // The window has put its first frame on screen, or stopped waiting for it: what that frame
+    // does not show (the tray) is set up from then on.
+    Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
+
 public:
     // For tests: another window and another way to end the program.
     WindowNotifier(DesktopWindow* window, std::function<void(int)> exit);
@@ -43,6 +47,11 @@ public:
     // request until one does.
     static bool anyAttached();
 
+    bool firstFrameShown() const { return m_firstFrameShown; }
+
+signals:
+    void firstFrameShownChanged();
+
 private:
     // Made by the state container only: QML must reach the container's instance through
     // create(), which it ignores when a public default constructor exists.
@@ -55,4 +64,5 @@ private:
     QMetaObject::Connection m_closeConnection;
     bool m_attached = false;
     bool m_closePrevented = true;
+    bool m_firstFrameShown = false;
 };

@@ -1,15 +1,19 @@
 // Start-up to the first frame with content, and to the page that stays (the first frame that
 // shows the page no later frame changes: the introduction until it is completed, else home):
-// the real program against a bare Qt Quick window's first frame, each started as a whole
-// process, interleaved, on one kept home (warmed up by a first start of each, so the rounds
-// measure an ordinary start, not the first one ever).
+// the real program against two floors' first frames, each started as a whole process,
+// interleaved, on one kept home (warmed up by a first start of each, so the rounds measure an
+// ordinary start, not the first one ever). The floors: a minimal Qt Quick application with
+// the same kinds of parts as the program (control style, SVG image, 200-row list, tray icon),
+// against which the targets are set, and a bare Qt Quick window (Gui, Qml and Quick only).
 //
 // Two clocks per start: this driver's own (from just before fork to the moment the child's
 // "first_frame_ms=" line arrives; monotonic, sub-millisecond) and the figure the child reports
-// itself (from the kernel's start time of the process, in whole clock ticks). The platform is
-// whatever QT_QPA_PLATFORM says; scripts/bench runs it offscreen and under Xvfb with OpenGL.
+// itself (from the kernel's start time of the process, in whole clock ticks). The program also
+// reports the UI thread's processor time spent building its root view with the first page
+// ("root_view_cpu_ms=", asked for with HALVIX_REPORT_ROOT_VIEW=1). The platform is whatever QT_QPA_PLATFORM says; scripts/bench runs it
+// offscreen and under Xvfb with OpenGL.
 //
-//   bench_startup [rounds [program [floor]]]   (default: 15 rounds, the built halvix and bare window)
+//   bench_startup [rounds]   (default: 15 rounds)
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -34,6 +38,7 @@ struct Start {
     double wallMs = 0;     // driver's clock: fork to the reported line
     double reportedMs = 0; // the child's own figure
     long peakRssKb = 0;
+    double rootViewCpuMs = -1; // the program only
 };
 
 double nowMs()
@@ -108,8 +113,11 @@ std::optional<Start> startOnce(const char* program, Until until = Until::FirstFr
         return std::nullopt;
     }
     const size_t at = text.find(marker);
-    return Start{*lineAt - spawned, std::strtod(text.c_str() + at + std::strlen(marker), nullptr),
-                 usage.ru_maxrss};
+    Start start{*lineAt - spawned, std::strtod(text.c_str() + at + std::strlen(marker), nullptr), usage.ru_maxrss};
+    constexpr const char* kRootView = "root_view_cpu_ms=";
+    if (const size_t rv = text.find(kRootView); rv != std::string::npos)
+        start.rootViewCpuMs = std::strtod(text.c_str() + rv + std::strlen(kRootView), nullptr);
+    return start;
 }
 
 struct Summary {
@@ -124,12 +132,17 @@ Summary summarise(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
-void printRow(const char* what, const std::vector<double>& program, const std::vector<double>& bare, const char* unit)
+constexpr int kPrograms = 3; // the program, the minimal application, the bare window
+
+void printRow(const char* what, const std::vector<double> (&values)[kPrograms], const char* unit)
 {
-    const Summary p = summarise(program);
-    const Summary b = summarise(bare);
-    std::printf("%-28s halvix %8.1f %s (%.1f..%.1f)   bare %8.1f %s (%.1f..%.1f)   ratio %.2f\n", what, p.median, unit,
-                p.min, p.max, b.median, unit, b.min, b.max, p.median / b.median);
+    const Summary p = summarise(values[0]);
+    const Summary m = summarise(values[1]);
+    const Summary b = summarise(values[2]);
+    std::printf("%-28s halvix %7.1f %s (%.1f..%.1f)  minimal app %7.1f (%.1f..%.1f)  bare %7.1f (%.1f..%.1f)  "
+                "ratio %.2f (bare %.2f)\n",
+                what, p.median, unit, p.min, p.max, m.median, m.min, m.max, b.median, b.min, b.max, p.median / m.median,
+                p.median / b.median);
 }
 
 } // namespace
@@ -157,33 +170,37 @@ int main(int argc, char** argv)
         setenv(name, (h + dir).c_str(), 1);
     }
     setenv("HALVIX_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    setenv("HALVIX_REPORT_ROOT_VIEW", "1", 1);
     setenv("HALVIX_LIB_PATH", HALVIX_CORE_LIBRARY, 1);
     if (getuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 
-    const char* programs[2] = {argc > 2 ? argv[2] : HALVIX_PROGRAM, argc > 3 ? argv[3] : HALVIX_BARE_WINDOW};
+    const char* programs[kPrograms] = {HALVIX_PROGRAM, HALVIX_MINIMAL_APP, HALVIX_BARE_WINDOW};
     // The first start of each fills the home (store, caches); the second is an ordinary start.
     for (int i = 0; i < 2; ++i)
         for (const char* p : programs)
             if (!startOnce(p))
                 return 1;
 
-    // The program's start up to `until` against the bare window's first frame, interleaved.
+    // The program's start up to `until` against the floors' first frames, interleaved.
     struct Series {
-        std::vector<double> wall[2], reported[2], rss[2];
+        std::vector<double> wall[kPrograms], reported[kPrograms], rss[kPrograms];
+        std::vector<double> rootViewCpu;
     };
     const auto measure = [&](Until until) -> std::optional<Series> {
         Series r;
         for (int round = 0; round < rounds; ++round) {
-            // Alternate which one goes first, so neither always follows the other.
-            for (int k = 0; k < 2; ++k) {
-                const int which = (round + k) % 2;
+            // Rotate which one goes first, so none always follows another.
+            for (int k = 0; k < kPrograms; ++k) {
+                const int which = (round + k) % kPrograms;
                 const std::optional<Start> s = startOnce(programs[which], which == 0 ? until : Until::FirstFrame);
                 if (!s)
                     return std::nullopt;
                 r.wall[which].push_back(s->wallMs);
                 r.reported[which].push_back(s->reportedMs);
                 r.rss[which].push_back(double(s->peakRssKb) / 1024.0);
+                if (which == 0 && s->rootViewCpuMs >= 0)
+                    r.rootViewCpu.push_back(s->rootViewCpuMs);
             }
         }
         return r;
@@ -202,12 +219,19 @@ int main(int argc, char** argv)
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("start-up to the first frame with content, %d rounds, platform %s (medians, min..max)\n", rounds,
                 platform ? platform : "default");
-    printRow("fork to first frame", first->wall[0], first->wall[1], "ms");
-    printRow("self-reported first_frame", first->reported[0], first->reported[1], "ms");
-    printRow("peak RSS", first->rss[0], first->rss[1], "MiB");
-    std::printf("start-up to the page that stays (halvix) against the bare window's first frame\n");
+    printRow("fork to first frame", first->wall, "ms");
+    printRow("self-reported first_frame", first->reported, "ms");
+    printRow("peak RSS", first->rss, "MiB");
+    std::printf("start-up to the page that stays (halvix) against the floors' first frames\n");
     // Self-reported only: the program tells of that frame once no later one has changed it.
-    printRow("introduction, self-reported", intro->reported[0], intro->reported[1], "ms");
-    printRow("home, self-reported", atHome->reported[0], atHome->reported[1], "ms");
+    printRow("introduction, self-reported", intro->reported, "ms");
+    printRow("home, self-reported", atHome->reported, "ms");
+    std::vector<double> rootView = first->rootViewCpu;
+    rootView.insert(rootView.end(), atHome->rootViewCpu.begin(), atHome->rootViewCpu.end());
+    if (!rootView.empty()) {
+        const Summary r = summarise(rootView);
+        std::printf("%-28s halvix %7.1f ms (%.1f..%.1f) of the UI thread's processor time\n", "root view with its page",
+                    r.median, r.min, r.max);
+    }
     return 0;
 }

@@ -47,7 +47,8 @@ private slots:
         auto* content = scene->findChild<QQuickItem*>(QStringLiteral("content"));
         QVERIFY(content);
         QCOMPARE(content->width(), 100.0);
-        QCOMPARE(scene->findChild<QObject*>(QStringLiteral("tray"))->property("trayAvailable").toBool(), true);
+        // The tray comes once the window's first frame is out.
+        QTRY_COMPARE(scene->findChild<QObject*>(QStringLiteral("tray"))->property("trayAvailable").toBool(), true);
 
         QVERIFY(WindowNotifier::anyAttached());
         window.close();
