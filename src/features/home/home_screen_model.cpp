@@ -106,7 +106,7 @@ void HomeScreenModel::updateLocation()
 
 void HomeScreenModel::screenShown()
 {
-    if (!m_settings.onboardingCompleted) {
+    if (introductionPending()) {
         appLogger().info(QStringLiteral("User has not completed onboarding, navigating to Onboarding Screen"));
         emit openOnboarding();
     }

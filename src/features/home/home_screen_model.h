@@ -50,6 +50,8 @@ class HomeScreenModel : public QObject {
     Q_PROPERTY(QString locationCountryCode READ locationCountryCode NOTIFY locationChanged)
     Q_PROPERTY(QString locationSubtitle READ locationSubtitle NOTIFY locationChanged)
     Q_PROPERTY(bool locationAutomatic READ locationAutomatic NOTIFY locationChanged)
+    // The screen opens the introduction over itself once it is built (a first start).
+    Q_PROPERTY(bool introductionPending READ introductionPending CONSTANT)
 
 public:
     explicit HomeScreenModel(QObject* parent = nullptr);
@@ -66,6 +68,7 @@ public:
     QString locationCountryCode() const { return m_location.countryCode; }
     QString locationSubtitle() const { return m_location.subtitle; }
     bool locationAutomatic() const { return m_location.automatic; }
+    bool introductionPending() const { return !m_settings.onboardingCompleted; }
 
     // After the screen's first frame: the onboarding redirect and the consent check.
     Q_INVOKABLE void screenShown();

@@ -66,6 +66,11 @@ private slots:
         m_env = std::make_unique<TestEnvironment>();
         auto storage = std::make_shared<LocalStorageService>();
         storage->init().waitForFinished();
+        // These pages are seen after the introduction.
+        AppSetting stored = storage->getAppSetting().value_or(AppSetting{});
+        stored.locale = QStringLiteral("en_US");
+        stored.onboardingCompleted = true;
+        storage->updateAppSetting(stored);
         sl().registerSingleton<LocalStorageService>(storage);
         sl().registerSingleton<AppRouter>(std::make_shared<AppRouter>());
         m_home = std::make_shared<FakeHomeServices>();
@@ -161,6 +166,23 @@ private slots:
         const QRectF onPage = logo->mapRectToItem(qobject_cast<QQuickItem*>(page.get()),
                                                   QRectF(0, 0, logo->width(), logo->height()));
         QVERIFY2(qAbs(onPage.center().x() - 390 / 2.0) < 1, qPrintable(QString::number(onPage.center().x())));
+    }
+
+    // On a first start the introduction covers home from the first frame: home's body comes
+    // after it, and is all there.
+    void underTheIntroductionTheBodyComesLater()
+    {
+        AppSetting stored = sl().get<LocalStorageService>()->getAppSetting().value_or(AppSetting{});
+        stored.onboardingCompleted = false;
+        sl().get<LocalStorageService>()->updateAppSetting(stored);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, QStringLiteral("features/home/HomeScreen.qml"));
+        QVERIFY(page);
+        QTRY_VERIFY(findItem(page, "vpn.switch.disconnected"));
+        QVERIFY(findItem(page, "vpn.status.disconnected"));
+        QVERIFY(findItem(page, "home.location"));
+        QVERIFY(findItem(page, "home.routingMode"));
     }
 
     void routingTileFollowsTheSettingsHolder()
