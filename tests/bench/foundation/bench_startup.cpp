@@ -226,12 +226,15 @@ int main(int argc, char** argv)
     // Self-reported only: the program tells of that frame once no later one has changed it.
     printRow("introduction, self-reported", intro->reported, "ms");
     printRow("home, self-reported", atHome->reported, "ms");
-    std::vector<double> rootView = first->rootViewCpu;
-    rootView.insert(rootView.end(), atHome->rootViewCpu.begin(), atHome->rootViewCpu.end());
-    if (!rootView.empty()) {
-        const Summary r = summarise(rootView);
-        std::printf("%-28s halvix %7.1f ms (%.1f..%.1f) of the UI thread's processor time\n", "root view with its page",
-                    r.median, r.min, r.max);
-    }
+    // Under the introduction (a first start) home's body comes after the first frame.
+    const auto printRootView = [](const char* what, const std::vector<double>& values) {
+        if (values.empty())
+            return;
+        const Summary r = summarise(values);
+        std::printf("%-28s halvix %7.1f ms (%.1f..%.1f) of the UI thread's processor time\n", what, r.median, r.min,
+                    r.max);
+    };
+    printRootView("root view, first start", first->rootViewCpu);
+    printRootView("root view, home", atHome->rootViewCpu);
     return 0;
 }
