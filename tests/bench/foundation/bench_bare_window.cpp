@@ -2,12 +2,11 @@
 // linking only the modules the program cannot start without (Gui, Qml, Quick). Like the
 // program under HALVIX_EXIT_AFTER_FIRST_FRAME=1, it prints "first_frame_ms=<ms since the
 // process started>" after its first frame and exits with status 0.
-#include "halvix_app/startup_clock.h"
+#include "floor_first_frame.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -27,14 +26,5 @@ Window {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         return 1;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [] {
-            std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        },
-        Qt::SingleShotConnection);
-    window->show();
-    return app.exec();
+    return showAndReportFirstFrame(window);
 }

@@ -3,7 +3,7 @@
 // and a tray icon), linking only what those parts need. Like the program under
 // HALVIX_EXIT_AFTER_FIRST_FRAME=1, it prints "first_frame_ms=<ms since the process started>"
 // after its first frame and exits with status 0.
-#include "halvix_app/startup_clock.h"
+#include "floor_first_frame.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,7 +13,6 @@
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <QUrl>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -54,14 +53,5 @@ ApplicationWindow {
     QSystemTrayIcon tray{QIcon(svg)};
     tray.show();
 
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [] {
-            std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        },
-        Qt::SingleShotConnection);
-    window->show();
-    return app.exec();
+    return showAndReportFirstFrame(window);
 }
