@@ -329,8 +329,7 @@ void showWhenRootViewHasAPage(QQuickWindow* window)
             QObject::connect(
                 window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
                 [] {
-                    std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
-                    std::fflush(stdout);
+                    StartupClock::reportFirstFrame();
                     // Straight out, as a finished measurement: the tunnel was never started.
                     QCoreApplication::exit(0);
                 },

@@ -37,6 +37,12 @@ double msSinceProcessStart()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - startedMs;
 }
 
+void reportFirstFrame()
+{
+    std::printf("first_frame_ms=%.1f\n", msSinceProcessStart());
+    std::fflush(stdout);
+}
+
 double threadCpuMs()
 {
     timespec used{};

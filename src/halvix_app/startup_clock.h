@@ -10,6 +10,10 @@ namespace StartupClock {
 // to one tick high. Negative when /proc cannot be read.
 double msSinceProcessStart();
 
+// Prints "first_frame_ms=<msSinceProcessStart()>" on stdout, at once: the start-up
+// measurement's line, the same for the program and the benchmark's floors.
+void reportFirstFrame();
+
 // Processor time the calling thread has used so far, in milliseconds.
 double threadCpuMs();
 

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
-#include <cstdio>
 
 // What the start-up benchmark's floors do with their window, as the program does under
 // HALVIX_EXIT_AFTER_FIRST_FRAME=1: show it, print "first_frame_ms=<ms since the process
@@ -14,8 +13,7 @@ inline int showAndReportFirstFrame(QQuickWindow* window)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
         [] {
-            std::printf("first_frame_ms=%.1f\n", StartupClock::msSinceProcessStart());
-            std::fflush(stdout);
+            StartupClock::reportFirstFrame();
             QCoreApplication::exit(0);
         },
         Qt::SingleShotConnection);
