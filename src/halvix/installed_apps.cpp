@@ -387,8 +387,10 @@ QFuture<QList<AppData>> appsDataStream(QObject* context, std::function<QFuture<R
                 if (read.error)
                     return failed(*read.error);
                 const EnabledAppsSnapshot enabled = snapshotOf(storedEnabled());
-                for (AppData& app : read.apps)
-                    app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
+                // The worker left every app unmarked; the list is copied only to mark some.
+                if (!enabled.keys.isEmpty() || !enabled.names.isEmpty())
+                    for (AppData& app : read.apps)
+                        app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
                 return read.apps;
             } catch (...) {
                 return failed(describeException(std::current_exception()));

@@ -12,6 +12,8 @@
 #include "features/split_tunneling/split_tunneling_websites.h"
 #include "support/test_support.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -154,6 +156,40 @@ private slots:
         QTRY_COMPARE(StateContainer::instance().read<SplitTunnelingApps>()->count(), 2);
         QCOMPARE(m_coreCalls, (QStringList{"m", "z"}));
         QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.deselectAll")));
+        page->setParentItem(nullptr);
+    }
+
+    // A row shows its own icon; only a row without one, or whose icon cannot be read, makes
+    // the generic icon.
+    void appRowsShowTheirIconOrTheGenericOne()
+    {
+        QImage icon(4, 4, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        m_installed.addResult(Result<QString>(
+            QStringLiteral(R"([{"name":"Good","bundleId":"g","icon":"%1"},{"name":"Bad","bundleId":"b","icon":"bm90IGFuIGltYWdl"},)"
+                           R"({"name":"None","bundleId":"n"}])")
+                .arg(QString::fromLatin1(png.toBase64()))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to get image from provider: image://appicon/bytes/b$")));
+        m_installed.finish();
+        QTRY_VERIFY(shown(findItem(page.get(), "appRow.n")));
+        auto generic = [&](const char* row) -> QObject* {
+            for (QObject* o : findItem(page.get(), QString::fromLatin1(row))->findChildren<QObject*>())
+                if (QByteArray(o->metaObject()->className()) == "QQuickLoader")
+                    return o->property("item").value<QObject*>();
+            return nullptr;
+        };
+        QVERIFY(!generic("appRow.g"));
+        QVERIFY(generic("appRow.b"));
+        QVERIFY(generic("appRow.n"));
         page->setParentItem(nullptr);
     }
 
