@@ -46,19 +46,19 @@ std::optional<QByteArray> decodeUnicodeIconString(const QString& raw)
 
 bool isAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Icons arrive by the thousand, so plain ASCII text (all base64 is) is read byte by byte,
-// and copied in one piece when it holds no blank (as the core sends it).
+// Icons arrive by the thousand: text as the core sends it (plain base64, no blank) is copied
+// in one piece; other ASCII text is read byte by byte.
 std::optional<QByteArray> decodeIconString(const std::string& raw)
 {
-    std::size_t blanks = 0;
-    for (const char c : raw) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return decodeUnicodeIconString(QString::fromStdString(raw));
-        blanks += isAsciiBlank(c) ? 1 : 0;
-    }
-    if (blanks == raw.size())
+    const auto plain = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > ' ' && u < 0x80;
+    };
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return decodeUnicodeIconString(QString::fromStdString(raw));
+    const bool blank = !std::all_of(raw.begin(), raw.end(), plain);
+    if (blank && std::all_of(raw.begin(), raw.end(), isAsciiBlank))
         return std::nullopt;
-    const bool blank = blanks > 0;
     const std::size_t comma = raw.rfind(',');
     const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
     const std::string_view tail = std::string_view(raw).substr(start);
@@ -196,8 +196,8 @@ public:
         return false;
     }
 
-    // The apps read, or the first fault of the list. Icons sent as text are decoded here, on
-    // as many workers as are free: they are most of the list.
+    // The apps read, or the first fault of the list. Icons sent as text are decoded here,
+    // once the list is known to be good.
     QList<AppData> take(bool parsed)
     {
         if (!parsed)
@@ -207,9 +207,8 @@ public:
         if (!m_fault.empty())
             throw std::runtime_error(m_fault);
         AppData* apps = m_apps.data();
-        QtConcurrent::blockingMap(m_iconTexts, [apps](const IconText& icon) {
+        for (const IconText& icon : m_iconTexts)
             apps[icon.app].iconBytes = decodeIconString(icon.text);
-        });
         return std::move(m_apps);
     }
 
@@ -323,6 +322,8 @@ QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled)
     const QByteArray utf8 = answer.toUtf8();
     // The nesting is checked beside the reading, which builds nothing a deep text could
     // harm; a text too deep is refused before any other fault of it is told.
+    // The nesting is checked beside the reading, which builds nothing a deep text could
+    // harm; a text too deep is refused before any other fault of it is told.
     QFuture<std::optional<QString>> rejected =
         QtConcurrent::run([&utf8] { return BoundedJson::rejection(utf8, BoundedJson::kDepthOnly); });
     AppsReader reader;
@@ -330,8 +331,9 @@ QList<AppData> parse(const QString& answer, const EnabledAppsSnapshot& enabled)
     if (const std::optional<QString> reason = rejected.result())
         throw HalvixException(*reason);
     QList<AppData> apps = reader.take(parsed);
-    for (AppData& app : apps)
-        app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
+    if (!enabled.keys.isEmpty() || !enabled.names.isEmpty())
+        for (AppData& app : apps)
+            app.isEnabled = enabled.contains(keyOf(app.bundleId, app.name), app.name);
     return apps;
 }
 
