@@ -12,12 +12,7 @@ BaseScreen {
         id: logModel
         // Once per turn of the event loop, however many lines arrived in it.
         onJumpToEnd: jumpLater.restart()
-        // The page opens at the end of the log: the list is placed there before it lays out
-        // any row, so the rows at its top are never made.
-        Component.onCompleted: {
-            start()
-            screen.jumpToEnd()
-        }
+        Component.onCompleted: start()
     }
     Timer {
         id: jumpLater
