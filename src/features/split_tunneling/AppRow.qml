@@ -36,10 +36,13 @@ Item {
                 smooth: true
             }
             // The generic icon is made only for a row whose own icon is not there: most rows
-            // never need it, and a list makes rows by the dozen.
+            // never need it, and a list makes rows by the dozen. The icons come from an image
+            // provider that answers at once, so a row with a source shows its icon or, when it
+            // cannot be read, the generic one. Asking only whether the image is ready made and
+            // dropped a generic icon in every new row, whose image loads after the loader starts.
             Loader {
                 anchors.fill: parent
-                active: icon.status !== Image.Ready
+                active: row.iconSource === "" || icon.status === Image.Error
                 sourceComponent: AppImage {
                     path: "assets/images/apps.svg"
                     color: Theme.colors.textDisabled

@@ -24,6 +24,11 @@ ListView {
     clip: true
     onMovementStarted: movedByUser = true
     onCountChanged: keepAtTop()
+    // Every new list (a search keystroke, a toggle) shows the page from its top.
+    Connections {
+        target: list.model
+        function onReplaced() { if (!list.atYBeginning) list.positionViewAtBeginning() }
+    }
 
     header: Column {
         id: head

@@ -140,8 +140,13 @@ QImage AppIconImageProvider::requestImage(const QString& id, QSize* size, const 
     if (kind == QLatin1String("bytes")) {
         if (auto bytes = StateContainer::instance().read<AppIconCache>()->get(value)) {
             QBuffer buffer(&*bytes);
-            QImageReader reader(&buffer);
-            reader.setDecideFormatFromContent(true);
+            // Icons are PNGs as a rule: asking every image plugin whether it knows the bytes
+            // took longer than decoding them, so a PNG's signature picks its reader at once.
+            // Other bytes are still recognised by their content.
+            static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+            const bool png = bytes->startsWith(pngSignature);
+            QImageReader reader(&buffer, png ? QByteArrayLiteral("png") : QByteArray());
+            reader.setDecideFormatFromContent(!png);
             image = decode(reader, wanted);
         }
     } else if (kind == QLatin1String("file")) {

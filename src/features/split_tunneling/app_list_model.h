@@ -18,6 +18,7 @@ public:
 
     AppListModel(bool excluded, AppIconCache& icons, QObject* parent = nullptr);
 
+    // Shows `apps`: rows that stay are kept, those that go are removed and new ones inserted.
     void setApps(QList<AppData> apps);
     const QList<AppData>& apps() const { return m_apps; }
     int count() const { return int(m_apps.size()); }
@@ -30,8 +31,12 @@ public:
 
 signals:
     void countChanged();
+    // A new list was set (changed or not): a view of it goes back to its top.
+    void replaced();
 
 private:
+    void change(QList<AppData> apps);
+
     bool m_excluded;
     AppIconCache& m_icons;
     QList<AppData> m_apps;

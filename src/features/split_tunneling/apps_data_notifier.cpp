@@ -17,10 +17,20 @@ AppsDataNotifier::AppsDataNotifier(SplitTunnelingServices services, QObject* par
                 if (app.bundleId != SplitTunneling::kOwnAppId)
                     m_installed.append(app);
             SplitTunneling::sortByName(m_installed);
-            m_lowerNames.clear();
-            m_lowerNames.reserve(m_installed.size());
-            for (const AppData& app : std::as_const(m_installed))
-                m_lowerNames.append(app.name.toLower());
+            // Only a search needs them: made on its first keystroke.
+            m_lowerNames.reset();
             emit changed();
         });
+}
+
+const QStringList& AppsDataNotifier::installedLowerNames() const
+{
+    if (!m_lowerNames) {
+        QStringList lower;
+        lower.reserve(m_installed.size());
+        for (const AppData& app : m_installed)
+            lower.append(app.name.toLower());
+        m_lowerNames = std::move(lower);
+    }
+    return *m_lowerNames;
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
+#include <optional>
 
 // The installed applications as the core lists them: loading until the one list arrives,
 // then that list. Asked from the core once, when the holder is first used.
@@ -28,7 +29,7 @@ public:
     // The list without the program itself, sorted by name; empty until a list arrived.
     QList<AppData> installedSnapshot() const { return m_installed; }
     // The names of installedSnapshot() in lower case, in its order.
-    const QStringList& installedLowerNames() const { return m_lowerNames; }
+    const QStringList& installedLowerNames() const;
 
 signals:
     void changed();
@@ -39,5 +40,5 @@ private:
     SplitTunnelingServices m_services;
     Value m_value = Value::loading();
     QList<AppData> m_installed;
-    QStringList m_lowerNames;
+    mutable std::optional<QStringList> m_lowerNames;
 };

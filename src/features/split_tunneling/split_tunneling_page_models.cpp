@@ -52,11 +52,12 @@ void AppsSplitTunnelingModel::rebuild()
     SplitTunneling::sortByName(excluded);
 
     const QList<AppData> all = m_data.installedSnapshot();
-    const QStringList& lowerNames = m_data.installedLowerNames();
     const QString search = m_search.toLower();
+    const QStringList* lowerNames = search.isEmpty() ? nullptr : &m_data.installedLowerNames();
     QList<AppData> shown;
+    shown.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i)
-        if ((search.isEmpty() || lowerNames.at(i).contains(search)) && !excludedIds.contains(all.at(i).bundleId))
+        if ((!lowerNames || lowerNames->at(i).contains(search)) && !excludedIds.contains(all.at(i).bundleId))
             shown.append(all.at(i));
 
     m_excluded.setApps(std::move(excluded));

@@ -7,6 +7,8 @@
 #include "halvix/halvix_service.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 HalvixService& facade() { return *StateContainer::instance().read<HalvixService>(); }
@@ -43,5 +45,14 @@ SplitTunnelingServices SplitTunnelingServices::fromProgram()
 
 void SplitTunneling::sortByName(QList<AppData>& apps)
 {
-    std::stable_sort(apps.begin(), apps.end(), [](const AppData& a, const AppData& b) { return a.name < b.name; });
+    // The records are large: their order is found on their indexes, then they are placed once.
+    std::vector<qsizetype> order(std::size_t(apps.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&apps](qsizetype a, qsizetype b) { return apps.at(a).name < apps.at(b).name; });
+    QList<AppData> sorted;
+    sorted.reserve(apps.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(apps[i]));
+    apps = std::move(sorted);
 }

@@ -80,6 +80,9 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
     QQuickWindow window;
     window.resize(390, 800);
     QQmlEngine engine;
+    // As in the program, whose window is made by its engine: items a view makes beyond what it
+    // shows are built between frames, not before the first.
+    engine.setIncubationController(window.incubationController());
     installKit(engine);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
     for (auto _ : state) {
@@ -88,7 +91,12 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
         page->setParentItem(window.contentItem());
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grabWindow());
+        // Taking the page down is not part of showing it.
+        state.PauseTiming();
         page->setParentItem(nullptr);
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LogPageToDrawnFrame)->ArgName("megabytes")->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -87,6 +87,45 @@ private slots:
         QCOMPARE(apps[3].bundleId, QString());
     }
 
+    // The list is read without building a document; it must still read as one would.
+    void theListReadsAsADocument_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("read"); // name|bundleId|icon bytes in hex, or the fault
+        QTest::newRow("repeated key: the last counts") << R"([{"name": 5, "name": "A", "bundleId": "b", "bundleId": "c"}])" << "A|c|none;";
+        QTest::newRow("repeated icon: the last counts") << R"([{"icon": [1], "icon": null, "iconBytes": [9]}])" << "||09;";
+        QTest::newRow("nested values of unknown keys are skipped")
+            << R"([{"x": {"name": 5, "icon": [1], "y": [[2]]}, "name": "N", "z": [{"bundleId": 3}]}])" << "N||none;";
+        QTest::newRow("only the direct numbers of an icon list")
+            << R"([{"icon": [1, "x", [2, 3], {"a": 4}, 5, -1, 2.5, 256]}])" << "||0105ff00;";
+        QTest::newRow("an icon of another kind hides iconBytes") << R"([{"icon": {}, "iconBytes": [7]}])" << "||none;";
+        QTest::newRow("icon text decoded") << R"([{"name": "A", "icon": "iVBORw=="}, {"iconBytes": " iVBO Rw "}])" << "A||89504e47;||89504e47;";
+        QTest::newRow("the first faulty field of an app is told")
+            << R"([{"name": "A"}, {"appPath": [1], "bundleId": true}, 1])" << "\"bundleId\" must be a text, not boolean";
+        QTest::newRow("an app that is a list") << R"([{"name": "A"}, [{"name": "B"}]])" << "An installed app is not an object";
+        QTest::newRow("text that is not JSON is told before a wrong kind") << R"({"name": 1} x)" << "Not valid JSON";
+        QTest::newRow("too deep is told before anything else") << "[1,," + QString(70, u'[') << "nested deeper than 64";
+        QTest::newRow("deep but within bounds")
+            << R"([{"name": "A", "x": )" + QString(62, u'[') + QString(62, u']') + "}]" << "A||none;";
+    }
+    void theListReadsAsADocument()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, read);
+        QString got;
+        try {
+            for (const AppData& app : InstalledApps::parse(answer, {}))
+                got += app.name + u'|' + app.bundleId + u'|'
+                       + (app.iconBytes ? QString::fromLatin1(app.iconBytes->toHex()) : QStringLiteral("none")) + u';';
+        } catch (const std::exception& e) {
+            got = QString::fromUtf8(e.what());
+        }
+        if (read.endsWith(u';'))
+            QCOMPARE(got, read);
+        else
+            QVERIFY2(got.contains(read), qPrintable(got));
+    }
+
     void answersThatGiveOneEmptyList_data()
     {
         QTest::addColumn<QString>("answer");

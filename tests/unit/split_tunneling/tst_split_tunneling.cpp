@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "unit/router/log_recorder.h"
 
+#include <QAbstractItemModelTester>
 #include <QPromise>
 #include <QtTest>
 #include <memory>
@@ -475,6 +476,60 @@ private slots:
             QCOMPARE(r.errors, QStringList());
             QCOMPARE(r.websites.size(), 1);
             QCOMPARE(r.websites.first().domain, stored);
+        }
+    }
+
+    // A new list keeps the rows that stay and tells only those that come and go; lists in
+    // another order start over. Either way the rows are the new list's.
+    void appRowsFollowANewList_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("narrowed") << QStringList{"a", "b", "c", "d", "e"} << QStringList{"b", "d"} << false;
+        QTest::newRow("widened") << QStringList{"b", "d"} << QStringList{"a", "b", "c", "d", "e"} << false;
+        QTest::newRow("both") << QStringList{"a", "b", "c"} << QStringList{"b", "x", "c", "y"} << false;
+        QTest::newRow("same id twice") << QStringList{"a", "a", "b"} << QStringList{"a", "b", "b"} << false;
+        QTest::newRow("other order") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"} << true;
+        QTest::newRow("emptied") << QStringList{"a", "b"} << QStringList{} << true;
+    }
+    void appRowsFollowANewList()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, reset);
+        auto list = [](const QStringList& ids) {
+            QList<AppData> apps;
+            for (const QString& id : ids)
+                apps.append(app(id, id.toUpper()));
+            return apps;
+        };
+        AppIconCache icons(AppIconCache::StoredIconReader{});
+        AppListModel model(false, icons);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setApps(list(before));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy replaced(&model, &AppListModel::replaced);
+        model.setApps(list(after));
+        QStringList rows;
+        for (int i = 0; i < model.rowCount(); ++i)
+            rows << model.data(model.index(i), AppListModel::BundleIdRole).toString() + u'/'
+                        + model.data(model.index(i), AppListModel::NameRole).toString();
+        QStringList wanted;
+        for (const QString& id : after)
+            wanted << id + u'/' + id.toUpper();
+        QCOMPARE(rows, wanted);
+        QCOMPARE(resets.count() > 0, reset);
+        QCOMPARE(replaced.count(), 1);
+
+        // A row of the same app with another icon is told as changed.
+        if (!after.isEmpty()) {
+            QList<AppData> withIcon = list(after);
+            withIcon[0].iconPath = QStringLiteral("/x.png");
+            QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+            model.setApps(withIcon);
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(model.apps().first().iconPath, QStringLiteral("/x.png"));
         }
     }
 

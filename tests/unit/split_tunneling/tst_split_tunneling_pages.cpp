@@ -8,10 +8,13 @@
 #include "features/setting/app_setting_notifier.h"
 #include "features/split_tunneling/app_icons.h"
 #include "features/split_tunneling/apps_data_notifier.h"
+#include "features/split_tunneling/split_tunneling_page_models.h"
 #include "features/split_tunneling/split_tunneling_apps.h"
 #include "features/split_tunneling/split_tunneling_websites.h"
 #include "support/test_support.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -154,6 +157,74 @@ private slots:
         QTRY_COMPARE(StateContainer::instance().read<SplitTunnelingApps>()->count(), 2);
         QCOMPARE(m_coreCalls, (QStringList{"m", "z"}));
         QTRY_VERIFY(shown(findItem(page.get(), "appsSplitTunneling.deselectAll")));
+        page->setParentItem(nullptr);
+    }
+
+    // A row shows its own icon; only a row without one, or whose icon cannot be read, makes
+    // the generic icon.
+    void appRowsShowTheirIconOrTheGenericOne()
+    {
+        QImage icon(4, 4, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        m_installed.addResult(Result<QString>(
+            QStringLiteral(R"([{"name":"Good","bundleId":"g","icon":"%1"},{"name":"Bad","bundleId":"b","icon":"bm90IGFuIGltYWdl"},)"
+                           R"({"name":"None","bundleId":"n"}])")
+                .arg(QString::fromLatin1(png.toBase64()))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to get image from provider: image://appicon/bytes/b$")));
+        m_installed.finish();
+        QTRY_VERIFY(shown(findItem(page.get(), "appRow.n")));
+        auto generic = [&](const char* row) -> QObject* {
+            for (QObject* o : findItem(page.get(), QString::fromLatin1(row))->findChildren<QObject*>())
+                if (QByteArray(o->metaObject()->className()) == "QQuickLoader")
+                    return o->property("item").value<QObject*>();
+            return nullptr;
+        };
+        QVERIFY(!generic("appRow.g"));
+        QVERIFY(generic("appRow.b"));
+        QVERIFY(generic("appRow.n"));
+        page->setParentItem(nullptr);
+    }
+
+    // A search keystroke shows the page from its top with the rows that match, wherever the
+    // user had scrolled.
+    void aSearchShowsTheMatchingRowsFromTheTop()
+    {
+        QQuickWindow window;
+        window.resize(390, 800);
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = load(engine, window, QStringLiteral("AppsSplitTunnelingScreen.qml"));
+        QStringList apps;
+        for (int i = 0; i < 60; ++i)
+            apps << QStringLiteral(R"({"name":"App %1","bundleId":"a%1"})").arg(i, 2, 10, QLatin1Char('0'));
+        m_installed.addResult(Result<QString>(u'[' + apps.join(u',') + u']'));
+        m_installed.finish();
+        QTRY_VERIFY(shown(findItem(page.get(), "appRow.a00")));
+        QQuickItem* list = findItem(page.get(), "appsSplitTunneling.list");
+        list->setProperty("movedByUser", true);
+        list->setProperty("contentY", 1500);
+        settle();
+        QVERIFY(!list->property("atYBeginning").toBool());
+
+        auto* model = page->findChild<AppsSplitTunnelingModel*>();
+        model->setSearchText(QStringLiteral("APP 1"));
+        settle();
+        QVERIFY(list->property("atYBeginning").toBool());
+        QStringList ids;
+        for (const AppData& app : model->installed()->apps())
+            ids << app.bundleId;
+        QCOMPARE(ids, (QStringList{"a10", "a11", "a12", "a13", "a14", "a15", "a16", "a17", "a18", "a19"}));
+        QVERIFY(shown(findItem(page.get(), "appRow.a10")));
+        QVERIFY(!findItem(page.get(), "appRow.a09") || !shown(findItem(page.get(), "appRow.a09")));
         page->setParentItem(nullptr);
     }
 

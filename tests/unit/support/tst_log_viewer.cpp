@@ -276,6 +276,29 @@ private slots:
         QCOMPARE(findItem(root, QStringLiteral("logs.list"))->isVisible(), readable);
     }
 
+    // The page opens on the end of a long log, its last line drawn.
+    void thePageOpensAtTheEndOfTheLog()
+    {
+        TestEnvironment env;
+        const QString logs = env.appDirectory() + QStringLiteral("/logs");
+        QDir().mkpath(logs);
+        append(logs + QStringLiteral("/halvix.log"), numberedLines(0, 400));
+        QQmlEngine engine;
+        installKit(engine);
+        auto page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
+        QVERIFY(page);
+        QQuickItem* list = findItem(qobject_cast<QQuickItem*>(page.get()), QStringLiteral("logs.list"));
+        QVERIFY(list->property("atYEnd").toBool());
+        // The rows in the view's window (rows set aside for reuse stay children, out of it).
+        const double top = list->property("contentY").toDouble();
+        QStringList shown;
+        for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (row->y() + row->height() > top && row->y() < top + list->height())
+                shown << row->property("displayText").toString();
+        QVERIFY2(shown.contains(QStringLiteral("INFO [0 1ms] line 399")), qPrintable(shown.join(u'\n')));
+        QVERIFY(!shown.contains(QStringLiteral("INFO [0 1ms] line 0")));
+    }
+
     void sharingHandsOverTheCoreLogFile()
     {
         TestEnvironment env;
