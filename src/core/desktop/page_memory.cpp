@@ -38,8 +38,12 @@ void PageMemory::release(QQmlEngine* engine)
     }
     // Images no item shows any more.
     QQuickPixmap::purgeCache();
-    if (QQuickWindow* window = DesktopWindow::instance().window())
+    if (QQuickWindow* window = DesktopWindow::instance().window()) {
         window->releaseResources();
+        // The scene graph's share of the page (its nodes, their glyph runs and textures) goes
+        // at the next frame's synchronisation, and nothing on screen may ask for one.
+        window->update();
+    }
     // Faces the page's texts fell back to (other scripts, symbols) that no shown text uses.
     QFontCache::instance()->clear();
 }

@@ -20,8 +20,9 @@ public:
     // How long after the page has gone the release waits: longer than a transition, so that
     // a page opened again at once finds its caches still there.
     static constexpr std::chrono::milliseconds kIdleDelay{600};
-    // Between dropping the caches and handing the heap back: the render thread frees its
-    // share (glyph and image textures) in the meantime.
+    // Between dropping the caches and handing the heap back: a frame is drawn meanwhile, at
+    // which the render thread frees the page's nodes and textures, and the objects the
+    // collection let go are deleted.
     static constexpr std::chrono::milliseconds kTrimDelay{200};
 
     explicit PageMemory(QObject* parent = nullptr);
