@@ -12,6 +12,7 @@
 #include "halvix/errors.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,10 @@ struct EndpointList {
 
 class CatalogueReader {
 public:
+    // `textSize`: the answer's length, from which the number of locations is guessed, so that
+    // thousands of them are not moved and rehashed again and again as they come.
+    explicit CatalogueReader(std::size_t textSize = 0) : m_expectedLocations(std::min<std::size_t>(textSize / 128, 1 << 16)) {}
+
     // The SAX interface of nlohmann::json.
     bool null()
     {
@@ -553,6 +558,9 @@ private:
         m_locations.clear();
         m_locationTags.clear();
         m_locationIndex.clear();
+        m_locations.reserve(m_expectedLocations);
+        m_locationTags.reserve(m_expectedLocations);
+        m_locationIndex.reserve(qsizetype(m_expectedLocations));
     }
 
     // A location key: a new one takes the next place, a repeated one starts its place afresh.
@@ -593,6 +601,7 @@ private:
         return ok;
     }
 
+    std::size_t m_expectedLocations = 0;
     std::vector<Frame> m_stack;
     Slot m_next = Slot::ignored;
     // Depth inside a value nobody reads.
@@ -633,8 +642,9 @@ private:
 // the whole answer and words any error.
 class QuickScanner {
 public:
-    QuickScanner(QByteArrayView text, CatalogueReader& out)
-        : m_p(text.data()), m_end(text.data() + text.size()), m_out(out)
+    // `maxDepth`: a text nested deeper than this is left to the general path, which refuses it.
+    QuickScanner(QByteArrayView text, CatalogueReader& out, int maxDepth)
+        : m_p(text.data()), m_end(text.data() + text.size()), m_out(out), m_maxDepth(std::size_t(maxDepth))
     {
     }
 
@@ -646,6 +656,9 @@ public:
         for (;;) {
             // A value.
             if (m_p == m_end)
+                return false;
+            // A container opens one level below the open ones (an empty one is never pushed).
+            if ((*m_p == '{' || *m_p == '[') && open.size() + 1 > m_maxDepth)
                 return false;
             switch (*m_p) {
             case '{':
@@ -1019,21 +1032,25 @@ private:
     const char* m_p;
     const char* m_end;
     CatalogueReader& m_out;
+    std::size_t m_maxDepth;
     std::string m_text;
 };
 
 CatalogueAnswer readText(QByteArrayView utf8)
 {
+    // The quick scanner keeps within the limits itself (it gives up on a text nested too deep),
+    // so a well-formed catalogue is read in one pass; only a text it leaves to the general
+    // parser is measured first.
+    if (std::size_t(utf8.size()) <= BoundedJson::kDocument.maxBytes) {
+        CatalogueReader reader(std::size_t(utf8.size()));
+        // An "error" answer is left to the general parser, which keeps the value whole.
+        if (QuickScanner(utf8, reader, BoundedJson::kDocument.maxDepth).run() && !reader.hasErrorValue())
+            return reader.finish();
+    }
     // The captured "error" value is a document of its own, which is dumped and destroyed
     // recursively: the text's nesting is bounded before any of it is read.
     if (const auto rejected = BoundedJson::rejection(utf8))
         throw HalvixException(*rejected);
-    {
-        CatalogueReader reader;
-        // An "error" answer is left to the general parser, which keeps the value whole.
-        if (QuickScanner(utf8, reader).run() && !reader.hasErrorValue())
-            return reader.finish();
-    }
     CatalogueReader reader;
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &reader))
         throw HalvixException(QStringLiteral("Not valid JSON: ") + reader.parseError().value_or(QString()));

@@ -10,6 +10,9 @@ BaseScreen {
     title: qsTrId("language")
     padded: false
 
+    // The languages' own names drew faces of many scripts the home screen does not need.
+    Component.onDestruction: PageMemory.pageClosed()
+
     LanguageModel {
         id: languages
         onCloseRequested: {

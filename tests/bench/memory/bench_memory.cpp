@@ -10,6 +10,7 @@
 //      build/tests/bench/memory/bench_memory --day       (20 minutes, a reconnect every 5 s)
 //      build/tests/bench/memory/bench_memory --cycles N --interval-ms M [--no-tray] [--trim]
 //                                            [--collect] [--exact-heap]
+//      build/tests/bench/memory/bench_memory --pages [--cycles N]   (the pages alone, 4 times)
 // --trim hands malloc's free memory back before each sample: growth that goes away with it
 // was the allocator's, not the program's.
 //
@@ -24,9 +25,16 @@
 // pages first touched late) fills up to a ceiling, so each slope is given over the run after
 // the warm-up and over its last half only: a leak keeps its slope in the last half, a filling
 // cache loses it. --collect runs the script engine's collector before each sample.
+//
+// Pages opened and closed: the program's own route stack on the home screen, in a process of
+// its own, opens the server selection screen (and then the language page) and closes it again,
+// several times. The resident size is taken before each opening, with the page open, and after
+// it has closed and the program has been idle for a while. Target: closing gives back what
+// opening took (within 2 MiB of the size before), and repeating it does not grow the process.
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/router/app_router.h"
 #include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
 #include "bench_notification_server.h"
@@ -43,9 +51,11 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
@@ -149,6 +159,9 @@ bool waitForStatus(VpnNotifier* vpn, VPNStatus status)
 
 struct Options {
     bool bare = false;
+    // The pages' opening and closing instead of reconnects, how many times each.
+    bool pages = false;
+    int pageCycles = 4;
     // Gives the heap's free memory back to the system before each sample, to tell growth of
     // live objects from memory that malloc keeps (a diagnosis, not the figure).
     bool trim = false;
@@ -263,6 +276,164 @@ int runOne(const Options& o, int argc, char** argv)
     return 0;
 }
 
+// One page opened from home (none for an empty path) and closed again, `cycles` times: the resident size before each
+// opening, once the page is open and drawn, and after it has closed and the program has had
+// its idle time. Prints "<name>_before_kb=a,b,.. <name>_open_kb=.. <name>_closed_kb=..".
+void openAndClose(const QString& path, const char* name, int cycles, QQuickWindow& window)
+{
+    auto router = sl().get<AppRouter>();
+    const auto settle = [&window](int ms) {
+        // Frames drawn meanwhile, as a shown window draws them.
+        window.update();
+        waitMs(ms);
+    };
+    std::vector<long> before, open, closed, beforeAnon, openAnon, closedAnon, beforeHeap, openHeap, closedHeap;
+    const auto take = [](std::vector<long>& rss, std::vector<long>& anon, std::vector<long>& heap) {
+        const Sample s = sample();
+        rss.push_back(s.rss);
+        anon.push_back(s.anon);
+        heap.push_back(s.heap);
+    };
+    // A diagnosis: the process's mappings at each step of the first cycle, to tell which grew.
+    const QByteArray dumpTo = qgetenv("BENCH_MEMORY_SMAPS_DIR");
+    const auto dump = [&](int cycle, const char* step) {
+        if (dumpTo.isEmpty() || cycle > 0)
+            return;
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(QString::fromLocal8Bit(dumpTo) + u'/' + QLatin1String(name) + u'-' + QLatin1String(step));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    };
+    for (int i = 0; i < cycles; ++i) {
+        settle(500);
+        take(before, beforeAnon, beforeHeap);
+        dump(i, "before");
+        if (!path.isEmpty())
+            router->navigate(path);
+        // Longer than the push transition and the page's rows built between frames.
+        settle(1500);
+        take(open, openAnon, openHeap);
+        dump(i, "open");
+        if (!path.isEmpty())
+            router->pop();
+        // Longer than the pop transition and the idle time after the page has gone.
+        settle(2500);
+        take(closed, closedAnon, closedHeap);
+        dump(i, "closed");
+    }
+    const auto list = [](const std::vector<long>& v) {
+        QStringList out;
+        for (long x : v)
+            out << QString::number(x);
+        return out.join(u',').toStdString();
+    };
+    std::printf("%s_before_kb=%s %s_open_kb=%s %s_closed_kb=%s ", name, list(before).c_str(), name,
+                list(open).c_str(), name, list(closed).c_str());
+    std::printf("%s_before_anon_kb=%s %s_open_anon_kb=%s %s_closed_anon_kb=%s ", name, list(beforeAnon).c_str(), name,
+                list(openAnon).c_str(), name, list(closedAnon).c_str());
+    // The bytes malloc has handed out: live objects, whatever the allocator keeps.
+    std::printf("%s_before_heap_kb=%s %s_open_heap_kb=%s %s_closed_heap_kb=%s ", name, list(beforeHeap).c_str(), name,
+                list(openHeap).c_str(), name, list(closedHeap).c_str());
+}
+
+const QByteArray kPagesScene = R"(
+import QtQuick
+import Halvix
+
+WindowWrapper {
+    SystemTrayWrapper {
+        RouteStack { anchors.fill: parent }
+    }
+}
+)";
+
+int runPages(const Options& o, int argc, char** argv)
+{
+    StatusNotifierDesktop desktop;
+    const bool prepared = !o.noTray && desktop.prepare();
+    if (!prepared)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QQuickWindow window;
+    window.resize(400, 700);
+    const bool tray = prepared && desktop.start();
+    TestEnvironment env;
+    QTemporaryFile scenario;
+    if (!scenario.open())
+        return 1;
+    scenario.write(R"({"functions": {}})");
+    scenario.flush();
+    qputenv("HALVIX_SIM_SCENARIO", scenario.fileName().toUtf8());
+    qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
+    BenchNotificationServer notifications;
+    DesktopWindow::instance().configure(&window);
+    Startup::initializeApp(Startup::serviceRegistrations());
+    auto ready = sl().getAsync<NotificationService>();
+    while (!ready.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installKit(engine);
+    engine.setIncubationController(window.incubationController());
+    QQmlComponent component(&engine);
+    component.setData(kPagesScene, QUrl(QStringLiteral("qrc:/bench_memory_pages.qml")));
+    std::unique_ptr<QObject> scene(component.create());
+    if (!scene) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(scene.get())) {
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+    }
+    window.show();
+    // The home screen as a user finds it: drawn, the catalogue in, the tray's menu filled.
+    waitMs(3000);
+    std::printf("tray=%s ", tray ? "present" : "ABSENT");
+    // The same waits with no page opened: what the home screen itself does meanwhile.
+    openAndClose(QString(), "idle", 1, window);
+    openAndClose(QStringLiteral("/server-selection"), "selection", o.pageCycles, window);
+    openAndClose(QStringLiteral("/language"), "language", o.pageCycles, window);
+    std::printf("\n");
+    scene.reset();
+    qunsetenv("HALVIX_SIM_SCENARIO");
+    return 0;
+}
+
+// The figures of one page: what opening took and what closing left, per cycle.
+void reportPage(const QByteArray& out, const char* name)
+{
+    const auto values = [&out](const std::string& key) {
+        std::vector<long> v;
+        const int at = out.indexOf(key.c_str());
+        if (at < 0)
+            return v;
+        for (const QByteArray& x : out.mid(at + int(key.size())).split(' ').first().trimmed().split(','))
+            v.push_back(x.toLong());
+        return v;
+    };
+    const std::vector<long> before = values(std::string(name) + "_before_kb=");
+    const std::vector<long> open = values(std::string(name) + "_open_kb=");
+    const std::vector<long> closed = values(std::string(name) + "_closed_kb=");
+    if (before.empty() || before.size() != open.size() || before.size() != closed.size()) {
+        std::printf("%s: no figures\n", name);
+        return;
+    }
+    QStringList taken, left;
+    long worst = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        taken << QString::number(double(open[i] - before[i]) / 1024, 'f', 1);
+        left << QString::number(double(closed[i] - before[i]) / 1024, 'f', 1);
+        worst = std::max(worst, closed[i] - before[0]);
+    }
+    std::printf("%s: opening took %s MiB; after closing and idle, %s MiB over the size before it opened; "
+                "after %zu cycles %.1f MiB over the first (target: within 2 MiB)\n",
+                name, qPrintable(taken.join(u' ')), qPrintable(left.join(u' ')), before.size(),
+                double(closed.back() - before.front()) / 1024);
+    (void)worst;
+}
+
 double field(const QByteArray& out, const char* key)
 {
     const int at = out.indexOf(key);
@@ -288,15 +459,17 @@ int main(int argc, char** argv)
             o.exactHeap = true;
         else if (a == "--child")
             child = true;
+        else if (a == "--pages")
+            o.pages = true;
         else if (a == "--day")
             o.cycles = 240, o.intervalMs = 5000;
         else if (a == "--cycles" && i + 1 < argc)
-            o.cycles = std::max(8, std::atoi(argv[++i]));
+            o.pageCycles = std::max(1, std::atoi(argv[i + 1])), o.cycles = std::max(8, std::atoi(argv[++i]));
         else if (a == "--interval-ms" && i + 1 < argc)
             o.intervalMs = std::max(0, std::atoi(argv[++i]));
     }
     if (child)
-        return runOne(o, argc, argv);
+        return o.pages ? runPages(o, argc, argv) : runOne(o, argc, argv);
 
     // Each side in a fresh process of its own, so that neither inherits the other's heap; both
     // run at once, so that they see the same machine over the same minutes.
@@ -327,6 +500,25 @@ int main(int argc, char** argv)
         p.waitForFinished(-1);
         return p.readAllStandardOutput();
     };
+    // The pages in a process of their own, after the reconnects (or alone with --pages).
+    const auto runPagesChild = [&] {
+        auto p = std::make_unique<QProcess>();
+        p->setStandardErrorFile(QProcess::nullDevice());
+        QStringList args{QStringLiteral("--child"), QStringLiteral("--pages"), QStringLiteral("--cycles"),
+                         QString::number(o.pages ? o.pageCycles : 4)};
+        if (o.noTray)
+            args << QStringLiteral("--no-tray");
+        p->start(QString::fromLocal8Bit(argv[0]), args);
+        const QByteArray out = finish(*p);
+        std::printf("pages opened and closed: %s", out.constData());
+        reportPage(out, "idle");
+        reportPage(out, "selection");
+        reportPage(out, "language");
+    };
+    if (o.pages) {
+        runPagesChild();
+        return 0;
+    }
     const auto programRun = start(false);
     const auto bareRun = start(true);
     const QByteArray program = finish(*programRun);
@@ -359,5 +551,6 @@ int main(int argc, char** argv)
                 "bare window %.1f kB per 100 reconnects\n",
                 field(program, "anon_late_slope="), field(bare, "anon_late_slope="),
                 field(program, "heap_late_slope="), field(bare, "heap_late_slope="));
+    runPagesChild();
     return 0;
 }

@@ -60,6 +60,16 @@ private slots:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"halvix\":null}") << "";
         QTest::newRow("number out of range") << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":1e999}}}})")
                                              << "Not valid JSON";
+        // Nesting at the limit is read; one level more is refused before anything is built,
+        // whether the deepest level is an empty container or not.
+        const auto nested = [](int depth, const QByteArray& innermost) {
+            return QByteArray(R"({"halvix":{"locations":{},"x":)") + QByteArray(depth - 2, '[') + innermost
+                + QByteArray(depth - 2, ']') + "}}";
+        };
+        QTest::newRow("nested to the limit") << nested(64, "1") << "";
+        QTest::newRow("an empty list at the limit") << nested(63, "[]") << "";
+        QTest::newRow("nested past the limit") << nested(65, "1") << "JSON text nested deeper than 64 levels";
+        QTest::newRow("an empty object past the limit") << nested(64, "{}") << "JSON text nested deeper than 64 levels";
         QTest::newRow("large and negative zero")
             << QByteArray(R"({"halvix":{"locations":{"n":{"latitude":18446744073709551616,"longitude":-0}}}})")
             << "n  n 1.84467e+19 0";

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Halvix
 
 // The catalogue: a spinner while loading, the error text, "No locations available", or one

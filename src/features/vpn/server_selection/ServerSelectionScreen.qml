@@ -13,6 +13,9 @@ BaseScreen {
 
     property int tab: 0
 
+    // Its rows, flags and texts filled caches the home screen does not need.
+    Component.onDestruction: PageMemory.pageClosed()
+
     function openOptions() {
         AppDialog.showAppBottomSheet(qsTrId("private_server_options"), Qt.resolvedUrl("PrivateServerOptionsSheet.qml"),
                                      0.4, { hasPrivateServers: selection.hasPrivateServers })
