@@ -177,6 +177,34 @@ struct Options {
     int intervalMs = 100;
 };
 
+// The program's services as start-up makes them, on the simulated core playing `scenario`, with
+// a notification server of the bench's own: what both measurements run on.
+class ProgramServices {
+public:
+    ProgramServices(QQuickWindow& window, const char* scenario)
+    {
+        if (!m_scenario.open())
+            return;
+        m_scenario.write(scenario);
+        m_scenario.flush();
+        qputenv("HALVIX_SIM_SCENARIO", m_scenario.fileName().toUtf8());
+        qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
+        DesktopWindow::instance().configure(&window);
+        Startup::initializeApp(Startup::serviceRegistrations());
+        auto ready = sl().getAsync<NotificationService>();
+        while (!ready.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        m_started = true;
+    }
+    ~ProgramServices() { qunsetenv("HALVIX_SIM_SCENARIO"); }
+    bool started() const { return m_started; }
+
+private:
+    QTemporaryFile m_scenario;
+    BenchNotificationServer m_notifications;
+    bool m_started = false;
+};
+
 Sample takeSample(const Options& o, QQmlEngine* engine = nullptr)
 {
     if (o.collect && engine)
@@ -214,19 +242,9 @@ int runOne(const Options& o, int argc, char** argv)
     } else {
         const bool tray = prepared && desktop.start();
         TestEnvironment env;
-        QTemporaryFile scenario;
-        if (!scenario.open())
+        ProgramServices services(window, R"({"tunnelDelayMs": 20, "functions": {}})");
+        if (!services.started())
             return 1;
-        scenario.write(R"({"tunnelDelayMs": 20, "functions": {}})");
-        scenario.flush();
-        qputenv("HALVIX_SIM_SCENARIO", scenario.fileName().toUtf8());
-        qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
-        BenchNotificationServer notifications;
-        DesktopWindow::instance().configure(&window);
-        Startup::initializeApp(Startup::serviceRegistrations());
-        auto ready = sl().getAsync<NotificationService>();
-        while (!ready.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         installKit(engine);
@@ -255,7 +273,6 @@ int runOne(const Options& o, int argc, char** argv)
             waitMs(o.intervalMs);
             samples.push_back(takeSample(o, &engine));
         }
-        qunsetenv("HALVIX_SIM_SCENARIO");
     }
     const auto quarters = [&samples](long Sample::*field) {
         return QStringLiteral("%1,%2,%3,%4")
@@ -359,19 +376,9 @@ int runPages(const Options& o, int argc, char** argv)
     window.resize(400, 700);
     const bool tray = prepared && desktop.start();
     TestEnvironment env;
-    QTemporaryFile scenario;
-    if (!scenario.open())
+    ProgramServices services(window, R"({"functions": {}})");
+    if (!services.started())
         return 1;
-    scenario.write(R"({"functions": {}})");
-    scenario.flush();
-    qputenv("HALVIX_SIM_SCENARIO", scenario.fileName().toUtf8());
-    qputenv("HALVIX_LIB_PATH", QByteArray(HALVIX_BINARY_DIR) + "/libhalvix.so");
-    BenchNotificationServer notifications;
-    DesktopWindow::instance().configure(&window);
-    Startup::initializeApp(Startup::serviceRegistrations());
-    auto ready = sl().getAsync<NotificationService>();
-    while (!ready.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installKit(engine);
@@ -397,7 +404,6 @@ int runPages(const Options& o, int argc, char** argv)
     openAndClose(QStringLiteral("/language"), "language", o.pageCycles, window);
     std::printf("\n");
     scene.reset();
-    qunsetenv("HALVIX_SIM_SCENARIO");
     return 0;
 }
 
