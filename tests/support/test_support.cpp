@@ -9,8 +9,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,4 +83,22 @@ std::unique_ptr<QObject> loadPage(QQmlEngine& engine, const QUrl& url, const QVa
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     return page;
+}
+
+std::unique_ptr<QObject> createScene(QQmlEngine& engine, const QByteArray& qml, const QUrl& url, QQuickWindow* window)
+{
+    if (window)
+        engine.setIncubationController(window->incubationController());
+    QQmlComponent component(&engine);
+    component.setData(qml, url);
+    std::unique_ptr<QObject> scene(component.create());
+    if (!scene) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(scene.get()); item && window) {
+        item->setParentItem(window->contentItem());
+        item->setSize(window->size());
+    }
+    return scene;
 }

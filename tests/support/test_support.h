@@ -9,6 +9,7 @@
 class QObject;
 class QQmlEngine;
 class QQuickItem;
+class QQuickWindow;
 class QUrl;
 
 // Gives a test its own HOME and XDG directories so it never touches the developer's data,
@@ -42,3 +43,9 @@ QQuickItem* findItem(QQuickItem* root, const QString& name);
 // does not load.
 std::unique_ptr<QObject> loadPage(QQmlEngine& engine, const QUrl& url, const QVariantMap& properties = {},
                                   QSizeF size = QSizeF(390, 800));
+
+// The object of the QML text `qml` (named `url` for its relative paths), or nullptr with the
+// component's errors printed. With `window`, it is made and drawn as the program's root view
+// is: asynchronous parts are built between the window's frames, and the item fills the window.
+std::unique_ptr<QObject> createScene(QQmlEngine& engine, const QByteArray& qml, const QUrl& url,
+                                     QQuickWindow* window = nullptr);

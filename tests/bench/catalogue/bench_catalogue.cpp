@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -223,21 +222,10 @@ int main(int argc, char* argv[])
 
     QQmlEngine engine;
     installKit(engine);
-    // As the program's root window (a QML Window) does: asynchronous parts are built between
-    // this window's frames.
-    engine.setIncubationController(window.incubationController());
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")));
-    std::unique_ptr<QObject> scene(component.create());
-    if (!scene) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    // In the window, as the root view is, so that what the scene shows is drawn.
+    std::unique_ptr<QObject> scene = createScene(engine, kScene, QUrl(QStringLiteral("qrc:/bench_catalogue.qml")), &window);
+    if (!scene)
         return 1;
-    }
-    // In the window, as the root view holds it, so that what the scene shows is drawn.
-    if (auto* item = qobject_cast<QQuickItem*>(scene.get())) {
-        item->setParentItem(window.contentItem());
-        item->setSize(window.size());
-    }
     window.show();
     // The workers' parts alone, for the breakdown: reading the answer (on the road) and
     // arranging its locations (after the catalogue has been handed on).

@@ -49,7 +49,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -248,13 +247,9 @@ int runOne(const Options& o, int argc, char** argv)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         installKit(engine);
-        QQmlComponent component(&engine);
-        component.setData(kScene, QUrl(QStringLiteral("qrc:/bench_memory.qml")));
-        std::unique_ptr<QObject> scene(component.create());
-        if (!scene) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::unique_ptr<QObject> scene = createScene(engine, kScene, QUrl(QStringLiteral("qrc:/bench_memory.qml")));
+        if (!scene)
             return 1;
-        }
         window.show();
         auto* vpn = StateContainer::instance().read<VpnNotifier>();
         // The catalogue comes with the core's first app event; the rows say it reached the tray.
@@ -382,18 +377,10 @@ int runPages(const Options& o, int argc, char** argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installKit(engine);
-    engine.setIncubationController(window.incubationController());
-    QQmlComponent component(&engine);
-    component.setData(kPagesScene, QUrl(QStringLiteral("qrc:/bench_memory_pages.qml")));
-    std::unique_ptr<QObject> scene(component.create());
-    if (!scene) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QObject> scene =
+        createScene(engine, kPagesScene, QUrl(QStringLiteral("qrc:/bench_memory_pages.qml")), &window);
+    if (!scene)
         return 1;
-    }
-    if (auto* item = qobject_cast<QQuickItem*>(scene.get())) {
-        item->setParentItem(window.contentItem());
-        item->setSize(window.size());
-    }
     window.show();
     // The home screen as a user finds it: drawn, the catalogue in, the tray's menu filled.
     waitMs(3000);
