@@ -66,49 +66,30 @@ QMap<QString, QMap<QString, QString>> fromAssetDirectory(const QString& assetsDi
     return byLocale;
 }
 
-QList<LoadProblem> loadTranslations(const QString& assetsDir)
+TranslationTable tableOf(const QMap<QString, QMap<QString, QString>>& byLocale)
 {
-    QList<LoadProblem> problems;
-    const auto byLocale = fromAssetDirectory(assetsDir, &problems);
-    installTranslations(byLocale, problems);
-    return problems;
-}
-
-namespace {
-void addCatalogues(TranslationTable& to, const QMap<QString, QMap<QString, QString>>& byLocale)
-{
+    TranslationTable made(table().defaultTag());
     for (auto it = byLocale.constBegin(); it != byLocale.constEnd(); ++it) {
         QList<QPair<QString, QString>> texts;
         for (auto t = it->constBegin(); t != it->constEnd(); ++t)
             texts.append({t.key(), t.value()});
-        to.add(it.key(), texts);
+        made.add(it.key(), texts);
     }
-}
-
-void printProblems(const QList<LoadProblem>& problems)
-{
-    for (const LoadProblem& p : problems)
-        qWarning().noquote() << "Could not load the translations of" << escapedForLog(p.path) << ":" << escapedForLog(p.error);
-}
-} // namespace
-
-void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems)
-{
-    addCatalogues(table(), byLocale);
-    printProblems(problems);
-}
-
-TranslationTable tableOf(const QMap<QString, QMap<QString, QString>>& byLocale)
-{
-    TranslationTable made(table().defaultTag());
-    addCatalogues(made, byLocale);
     return made;
 }
 
 void installTable(TranslationTable made, const QList<LoadProblem>& problems)
 {
     table() = std::move(made);
-    printProblems(problems);
+    for (const LoadProblem& p : problems)
+        qWarning().noquote() << "Could not load the translations of" << escapedForLog(p.path) << ":" << escapedForLog(p.error);
+}
+
+QList<LoadProblem> loadTranslations(const QString& assetsDir)
+{
+    QList<LoadProblem> problems;
+    installTable(tableOf(fromAssetDirectory(assetsDir, &problems)), problems);
+    return problems;
 }
 
 QString currentLocaleCode() { return localeCode(); }

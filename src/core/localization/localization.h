@@ -23,18 +23,15 @@ struct LoadProblem {
 // whole. Files that cannot be read or parsed are left out and reported in `problems`.
 QMap<QString, QMap<QString, QString>> fromAssetDirectory(const QString& assetsDir, QList<LoadProblem>* problems = nullptr);
 
-// Fills the process-wide table from the asset directory. Problems are printed to the
-// console and returned; start-up goes on with the catalogues that could be read.
+// Fills the process-wide table from the asset directory, in place of what it held. Problems
+// are printed to the console and returned; start-up goes on with the catalogues that could
+// be read.
 QList<LoadProblem> loadTranslations(const QString& assetsDir);
 
-// The second half of loadTranslations, for catalogues read elsewhere (on a worker) with
-// fromAssetDirectory: fills the table and prints the problems. UI thread only.
-void installTranslations(const QMap<QString, QMap<QString, QString>>& byLocale, const QList<LoadProblem>& problems);
-
-// The same in two steps, so that the table is made on a worker and the UI thread only puts it
-// in place: the table of the catalogues read with fromAssetDirectory (any thread; it reads
-// only the process-wide table's default tag, which never changes), then the table made so
-// put in place of the process-wide one, with the problems printed (UI thread only).
+// The same in two steps, so that the table can be made on a worker and the UI thread only
+// puts it in place: the table of catalogues read with fromAssetDirectory (any thread; it
+// reads only the process-wide table's default tag, which never changes), then that table put
+// in place of the process-wide one, with the problems printed (UI thread only).
 TranslationTable tableOf(const QMap<QString, QMap<QString, QString>>& byLocale);
 void installTable(TranslationTable made, const QList<LoadProblem>& problems);
 
