@@ -2,6 +2,7 @@
 
 #include "core/common/app_assets.h"
 #include "core/widgets/arc_image_provider.h"
+#include "core/widgets/font_fallbacks.h"
 #include "core/widgets/kit_accessible.h"
 #include "core/widgets/rounded_image_provider.h"
 #include "core/widgets/theme_tokens.h"
@@ -37,17 +38,16 @@ void loadFonts()
         // the first text laid out would otherwise build on the UI thread.
         (void)QFontDatabase::families();
         // The faces a family falls back to are worked out once per process (a costly sort of
-        // every installed face) and kept for all threads: worked out here for the family the
-        // first page's texts use, they do not hold up its layout on the UI thread.
-        // Qt asks for them only for a font that has fallbacks of its own: the texts will have
-        // the script faces; which face stands here makes no difference to what is kept.
-        QFont kit;
-        kit.setFamilies({QString::fromLatin1(ThemeTokens::kSansFamily), QStringLiteral("Noto Sans")});
-        (void)QFontMetricsF(kit).height();
-        // Texts that name no family have the application's.
-        QFont plain = QGuiApplication::font();
-        plain.setFamilies({plain.family(), QStringLiteral("Noto Sans")});
-        (void)QFontMetricsF(plain).height();
+        // every installed face) and kept for all threads: worked out here for the families the
+        // first page's texts use (the kit's, and the application's for texts naming none), they
+        // do not hold up its layout on the UI thread. Qt asks for them only for a font that
+        // has fallbacks of its own, as the texts will have once the script faces are set.
+        const QStringList scriptFaces = FontFallbacks::familiesFor(QString());
+        for (const QString& family : {QString::fromLatin1(ThemeTokens::kSansFamily), QGuiApplication::font().family()}) {
+            QFont font;
+            font.setFamilies(QStringList{family} + scriptFaces);
+            (void)QFontMetricsF(font).height();
+        }
         return true;
     }();
     Q_UNUSED(loaded);
