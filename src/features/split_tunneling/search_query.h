@@ -20,6 +20,9 @@ public:
     // Whether `name` is kept by `search`: everything for an empty search, else a
     // case-insensitive substring match.
     static bool matches(const QString& name, const QString& search);
+    // What a search text looks for: the blanks around it (a pasted name) are not part of it,
+    // and a text of blanks alone searches for nothing.
+    static QString searchedFor(const QString& text) { return text.trimmed(); }
 
 signals:
     void textChanged();

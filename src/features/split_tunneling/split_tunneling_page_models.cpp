@@ -31,9 +31,10 @@ AppsSplitTunnelingModel::AppsSplitTunnelingModel(SplitTunnelingApps& apps, AppsD
 
 void AppsSplitTunnelingModel::setSearchText(const QString& text)
 {
-    if (m_search == text)
+    const QString search = SearchQuery::searchedFor(text);
+    if (m_search == search)
         return;
-    m_search = text;
+    m_search = search;
     emit searchTextChanged();
     rebuild();
 }
@@ -110,9 +111,10 @@ WebsitesSplitTunnelingModel::WebsitesSplitTunnelingModel(SplitTunnelingWebsites&
 
 void WebsitesSplitTunnelingModel::setSearchText(const QString& text)
 {
-    if (m_search == text)
+    const QString search = SearchQuery::searchedFor(text);
+    if (m_search == search)
         return;
-    m_search = text;
+    m_search = search;
     emit searchTextChanged();
     emit listChanged();
 }

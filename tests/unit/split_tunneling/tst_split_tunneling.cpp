@@ -533,6 +533,43 @@ private slots:
         }
     }
 
+    // Blanks around a search (a pasted name) are not searched for, on both lists; blanks
+    // alone are no search.
+    void blanksAroundASearchAreNotSearchedFor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("apps");
+        QTest::addColumn<QStringList>("websites");
+        QTest::newRow("pasted with blanks") << "  fen\t" << QStringList{"a"} << QStringList{"fenwick.org"};
+        QTest::newRow("blanks alone") << "   " << QStringList{"a", "b"} << QStringList{"fenwick.org", "kept.org"};
+        QTest::newRow("a blank inside is searched for") << "fen nel" << QStringList{} << QStringList{};
+    }
+    void blanksAroundASearchAreNotSearchedFor()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, apps);
+        QFETCH(QStringList, websites);
+        Fixture f;
+        auto holder = f.apps();
+        SplitTunnelingServices withList = f.services();
+        withList.loadInstalledApps = [] {
+            return QtFuture::makeReadyFuture(
+                Result<QString>(QStringLiteral(R"([{"name":"Fennel","bundleId":"a"},{"name":"Firefox","bundleId":"b"}])")));
+        };
+        AppsDataNotifier data(withList);
+        AppIconCache icons(AppIconCache::StoredIconReader{});
+        AppsSplitTunnelingModel appsPage(*holder, data, icons);
+        QTRY_VERIFY(!appsPage.installedEmpty());
+        appsPage.setSearchText(typed);
+        QCOMPARE(idsOf(appsPage.installed()->apps()), apps);
+
+        SplitTunnelingWebsites sites(f.services());
+        settle(sites.addWebsites({Website{0, "kept.org"}, Website{0, "fenwick.org"}}));
+        WebsitesSplitTunnelingModel websitesPage(sites);
+        websitesPage.setSearchText(typed);
+        QCOMPARE(websitesPage.domains(), websites);
+    }
+
     // With a search active the page's bulk buttons act on the rows it shows, never on the
     // hidden ones.
     void bulkButtonsActOnTheShownRowsWhileSearching()
