@@ -114,7 +114,7 @@ void DiagnosticLogModel::refresh()
         const int first = int(m_rows.size());
         beginInsertRows({}, first, first + appended - 1);
         for (size_t i = lines.size() - size_t(appended); i < lines.size(); ++i)
-            m_rows.push_back(Row{lines[i]});
+            m_rows.emplace_back(lines[i]);
         endInsertRows();
         if (m_follow)
             emit jumpToEnd();

@@ -78,6 +78,7 @@ signals:
 private:
     // A line is parsed when a view first asks for it: only the rows shown pay for parsing.
     struct Row {
+        explicit Row(QString line) : raw(std::move(line)) {}
         QString raw;
         mutable bool read = false;
         mutable std::optional<ParsedLog> parsed;
