@@ -33,7 +33,8 @@ SystemTrayNotifier::SystemTrayNotifier(std::unique_ptr<TrayServices> services, s
     // The menu's texts are looked up at each rebuild: a new language needs one at once.
     connect(&Localization::Notifier::instance(), &Localization::Notifier::localeChanged, this,
             [this] { scheduleUpdate(); });
-    // Seeds the routing mode and the selection; the catalogue arrives with its first change.
+    // Seeds the routing mode, the selection and the catalogue when there is one, then follows
+    // their changes.
     // Without the holders behind them (start-up stopped before the store was open) the tray
     // still offers what does not need them.
     try {

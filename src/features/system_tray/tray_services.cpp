@@ -48,11 +48,15 @@ public:
         tray.setRoutingMode(settings()->state().routingMode());
         tray.setSelection(traySelection(selection()->location()));
 
-        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray, [&tray] {
+        // The catalogue there already (the tray may come after it) and each one after it.
+        const auto follow = [&tray] {
             tray.followCatalogue([arranging = servers()->arranging()] {
                 return trayLocations(arranging ? &arranging->get() : nullptr);
             });
-        });
+        };
+        if (servers()->arranging())
+            follow();
+        QObject::connect(servers(), &AvailableServersNotifier::changed, &tray, follow);
         QObject::connect(selection(), &ServerLocationNotifier::locationChanged, &tray,
                          [&tray] { tray.setSelection(traySelection(selection()->location())); });
         QObject::connect(settings(), &AppSettingNotifier::settingChanged, &tray,

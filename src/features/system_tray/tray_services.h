@@ -16,8 +16,8 @@ class TrayServices {
 public:
     virtual ~TrayServices() = default;
 
-    // Seeds the tray with the current routing mode and selected location and forwards every
-    // later change of the catalogue, the selected location and the routing mode to it.
+    // Seeds the tray with the current routing mode, selected location and catalogue (when one
+    // is there) and forwards every later change of them to it.
     virtual void watch(SystemTrayNotifier& tray) = 0;
 
     // Stores the automatic choice as the selected location.
