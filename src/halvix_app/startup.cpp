@@ -93,6 +93,10 @@ void startRootViewPreload(QQmlEngine& engine)
     // The router always opens with the home page.
     if (const RouteDefinition* first = RouteTable::byName(routes::Home().name()))
         urls.append(first->page);
+    // Home's body is loaded from its screen by name, out of sight of the type loader's
+    // dependency walk: preloaded too, it is read and compiled with the others rather than while
+    // the page is built.
+    urls.append(QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/home/HomeBody.qml")));
     for (const QUrl& url : urls)
         rootViewPreloads().append(new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine));
 }
@@ -244,6 +248,9 @@ void configureDesktopWindow(QQuickWindow* window)
 {
     // Shown by the root view once it has a page to show.
     DesktopWindow::instance().configure(window, DesktopWindow::FirstShow::byCaller);
+    // Its native window is made with it, not halfway through building the root view, whose
+    // settings set the title bar's brightness on it.
+    window->create();
     // The first frame does not need the windows' icon; naming its format spares probing every
     // image plugin to recognise the file.
     DesktopWindow::instance().afterFirstFrame(QCoreApplication::instance(), [] {
