@@ -9,6 +9,7 @@
 #include "core/widgets/tinted_image_provider.h"
 #include "features/split_tunneling/app_icons.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,20 @@ void awaitKitFonts()
     // The monospace style names the family without blanks. The table of substitutes is not
     // guarded for threads: it is written here, on the UI thread, with no font load running.
     QFont::insertSubstitution(QString::fromLatin1(ThemeTokens::kMonoFamily), QStringLiteral("IBM Plex Mono"));
+    // Texts name their style, yet Qt measures each against the application's font as well. Made
+    // the kit's body style, that is a face the first page loads anyway rather than one more
+    // (with its fallbacks). Menus (the tray's) keep the font they had.
+    static const bool applicationFontSet = [] {
+        const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        const QFont menus = widgets ? QApplication::font("QMenu") : QFont();
+        for (const ThemeTokens::TextStyle& style : ThemeTokens::textStyles())
+            if (qstrcmp(style.name, "bodyMedium") == 0)
+                QGuiApplication::setFont(ThemeTokens::font(style));
+        if (widgets)
+            QApplication::setFont(menus, "QMenu");
+        return true;
+    }();
+    Q_UNUSED(applicationFontSet);
 }
 
 void installKit(QQmlEngine& engine)
