@@ -38,7 +38,9 @@ Rectangle {
         width: root.width - 2 * Math.max(leadingLoader.width + 4, actionRow.width + root.actionsPadding)
         visible: root.title === null
         text: root.titleText
-        font: Theme.text.headingSmall
+        // Hidden under a title view, the text is still measured: in the body style, which the
+        // page loads anyway, rather than in the heading face loaded for nothing.
+        font: root.title === null ? Theme.text.headingSmall : Theme.text.bodyMedium
         color: Theme.scheme.appBarForeground
         // A long title takes a second line, smaller when it must, rather than losing its end.
         height: root.height - 4
