@@ -18,6 +18,7 @@
 #include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/first_frame_icons.h"
 #include "core/widgets/kit_setup.h"
 #include "features/window/window_notifier.h"
 #include "halvix/background.h"
@@ -39,6 +40,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent>
 #include <cstdio>
@@ -430,6 +432,9 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
         return Catalogues{std::move(table), std::move(problems)};
     });
 
+    // The first frame's icons are drawn on a worker meanwhile, as the last start asked for them.
+    FirstFrameIcons::start(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                           + QStringLiteral("/first-frame-icons.ini"));
     // The fonts go on loading while the window, the translations and the services are set up.
     installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
@@ -440,6 +445,8 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     if (!window)
         return false;
     configureDesktopWindow(window);
+    QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), &FirstFrameIcons::finish,
+                     Qt::SingleShotConnection);
     initializeApp(registrations);
 
     // The rest waits for the flags without blocking: the event loop keeps delivering what the

@@ -1,6 +1,7 @@
 #include "core/widgets/tinted_image_provider.h"
 
 #include "core/widgets/app_image_paths.h"
+#include "core/widgets/first_frame_icons.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -19,6 +20,16 @@ QUrl TintedImageProvider::url(const QString& relativePath, const QColor& tint)
 
 QImage TintedImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
+    QImage image = FirstFrameIcons::take(id, requestedSize).value_or(QImage());
+    if (image.isNull())
+        image = forRequest(id, requestedSize);
+    if (size)
+        *size = image.size();
+    return image;
+}
+
+QImage TintedImageProvider::forRequest(const QString& id, const QSize& requestedSize)
+{
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     if (slash <= 0)
         return {};
@@ -27,10 +38,7 @@ QImage TintedImageProvider::requestImage(const QString& id, QSize* size, const Q
     const auto file = AppImagePaths::localFile(QStringLiteral("assets/") + id.mid(slash + 1));
     if (!ok || !file)
         return {};
-    QImage image = render(*file, QColor::fromRgba(rgba), requestedSize);
-    if (size)
-        *size = image.size();
-    return image;
+    return render(*file, QColor::fromRgba(rgba), requestedSize);
 }
 
 QImage TintedImageProvider::render(const QString& file, const QColor& tint, const QSize& requestedSize)

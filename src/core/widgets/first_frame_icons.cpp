@@ -1,0 +1,151 @@
+#include "core/widgets/first_frame_icons.h"
+
+#include "core/widgets/tinted_image_provider.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QtConcurrent>
+
+namespace FirstFrameIcons {
+
+namespace {
+struct Request {
+    QString id;
+    QSize size;
+    bool operator==(const Request&) const = default;
+};
+
+QString keyOf(const Request& r)
+{
+    return QStringLiteral("%1x%2/%3").arg(r.size.width()).arg(r.size.height()).arg(r.id);
+}
+
+struct State {
+    QMutex mutex;
+    bool noting = false;
+    QString listFile;
+    QList<Request> kept;
+    QList<Request> asked;
+    QHash<QString, QImage> ready;
+    QFuture<void> drawing;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// A side is a size the image element asks for: -1 (none) up to the limit.
+bool sensibleSide(int side) { return side >= -1 && side <= kMaxSide; }
+
+QList<Request> readList(const QString& file)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    QList<Request> list;
+    const int count = std::min(settings.beginReadArray(QStringLiteral("icons")), kMaxIcons);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        const QString id = settings.value(QStringLiteral("id")).toString();
+        bool wOk = false;
+        bool hOk = false;
+        const int w = settings.value(QStringLiteral("width")).toInt(&wOk);
+        const int h = settings.value(QStringLiteral("height")).toInt(&hOk);
+        if (!id.isEmpty() && wOk && hOk && sensibleSide(w) && sensibleSide(h))
+            list.append(Request{id, QSize(w, h)});
+    }
+    settings.endArray();
+    return list;
+}
+
+void writeList(const QString& file, const QList<Request>& list)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.clear();
+    settings.beginWriteArray(QStringLiteral("icons"), int(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("id"), list[i].id);
+        settings.setValue(QStringLiteral("width"), list[i].size.width());
+        settings.setValue(QStringLiteral("height"), list[i].size.height());
+    }
+    settings.endArray();
+}
+} // namespace
+
+void start(const QString& listFile)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.noting)
+        return;
+    s.noting = true;
+    s.listFile = listFile;
+    s.asked.clear();
+    s.ready.clear();
+    s.drawing = QtConcurrent::run([listFile] {
+        const QList<Request> list = readList(listFile);
+        {
+            QMutexLocker lock(&state().mutex);
+            state().kept = list;
+        }
+        for (const Request& r : list) {
+            QImage image = TintedImageProvider::forRequest(r.id, r.size);
+            QMutexLocker lock(&state().mutex);
+            // Past the first frame nothing more is handed over.
+            if (!state().noting)
+                return;
+            if (!image.isNull())
+                state().ready.insert(keyOf(r), std::move(image));
+        }
+    });
+}
+
+std::optional<QImage> take(const QString& id, const QSize& requestedSize)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.noting)
+        return std::nullopt;
+    // A request while the worker still draws waits for it: drawing the icon here would take as
+    // long. (It has long finished by the time the first page is built.)
+    if (QFuture<void> drawing = s.drawing; drawing.isRunning()) {
+        lock.unlock();
+        drawing.waitForFinished();
+        lock.relock();
+        if (!s.noting)
+            return std::nullopt;
+    }
+    const Request r{id, requestedSize};
+    if (!s.asked.contains(r) && s.asked.size() < kMaxIcons)
+        s.asked.append(r);
+    const auto it = s.ready.find(keyOf(r));
+    if (it == s.ready.end())
+        return std::nullopt;
+    QImage image = std::move(it.value());
+    s.ready.erase(it);
+    return image;
+}
+
+void finish()
+{
+    State& s = state();
+    {
+        QMutexLocker lock(&s.mutex);
+        if (!s.noting)
+            return;
+        s.noting = false;
+        s.ready.clear();
+    }
+    // Not noting any more, the worker ends at once: the list it read is the one to compare with.
+    s.drawing.waitForFinished();
+    QMutexLocker lock(&s.mutex);
+    if (!s.asked.isEmpty() && s.asked != s.kept && !s.listFile.isEmpty())
+        writeList(s.listFile, s.asked);
+}
+
+} // namespace FirstFrameIcons
