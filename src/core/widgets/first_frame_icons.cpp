@@ -2,6 +2,7 @@
 
 #include "core/widgets/tinted_image_provider.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -87,6 +88,19 @@ void start(const QString& listFile)
     s.listFile = listFile;
     s.asked.clear();
     s.ready.clear();
+    // A start that ends before its first frame does not leave the worker drawing under the
+    // application as it goes.
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] {
+            {
+                QMutexLocker lock(&state().mutex);
+                state().noting = false;
+            }
+            state().drawing.waitForFinished();
+        });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
     s.drawing = QtConcurrent::run([listFile] {
         const QList<Request> list = readList(listFile);
         {
