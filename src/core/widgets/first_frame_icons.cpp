@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace FirstFrameIcons {
 
