@@ -44,6 +44,20 @@ QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
         return row.levelColor;
     case ServiceColorRole:
         return row.serviceColor;
+    case EntryRole: {
+        LogLineEntry entry;
+        entry.line = row.raw;
+        if (row.parsed) {
+            entry.parsed = true;
+            entry.level = row.parsed->level.toUpper();
+            entry.service = row.parsed->service;
+            entry.duration = row.parsed->duration;
+            entry.message = row.parsed->msg;
+            entry.levelColor = row.levelColor;
+            entry.serviceColor = row.serviceColor;
+        }
+        return QVariant::fromValue(entry);
+    }
     default:
         return {};
     }
@@ -53,7 +67,7 @@ QHash<int, QByteArray> DiagnosticLogModel::roleNames() const
 {
     return {{LineRole, "line"},          {ParsedRole, "parsed"},         {LevelRole, "level"},
             {ServiceRole, "service"},    {DurationRole, "duration"},     {MessageRole, "message"},
-            {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}};
+            {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}, {EntryRole, "entry"}};
 }
 
 const DiagnosticLogModel::Row& DiagnosticLogModel::Row::parsedOnce() const

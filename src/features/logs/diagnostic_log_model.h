@@ -35,6 +35,8 @@ public:
         MessageRole,
         LevelColorRole,
         ServiceColorRole,
+        // All of the above as one LogLineEntry: a row takes its line in one assignment.
+        EntryRole,
     };
 
     // How close to the end (in pixels) the view must stay to keep following.
