@@ -8,6 +8,7 @@
 #include "support/fake_share_service.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
@@ -339,8 +340,14 @@ private slots:
         const double top = list->property("contentY").toDouble();
         QStringList shown;
         for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
-            if (row->y() + row->height() > top && row->y() < top + list->height())
+            if (row->y() + row->height() > top && row->y() < top + list->height()) {
                 shown << row->property("displayText").toString();
+                // A screen reader reads each row as a text named by what it shows.
+                QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(row);
+                QVERIFY(readable);
+                QCOMPARE(readable->role(), QAccessible::StaticText);
+                QCOMPARE(readable->text(QAccessible::Name), shown.last());
+            }
         QVERIFY2(shown.contains(QStringLiteral("INFO [0 1ms] line 399")), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(QStringLiteral("<b>not bold</b> &amp; level=info")), qPrintable(shown.join(u'\n')));
         QVERIFY(!shown.contains(QStringLiteral("INFO [0 1ms] line 0")));
