@@ -148,6 +148,8 @@ void DiagnosticLogModel::refresh()
         return;
     Read read;
     if (m_firstRead.isValid()) {
+        // Waits for what is left of the worker's read; one the pool has not begun yet is run
+        // here instead of waiting for a thread.
         read = m_firstRead.result();
         m_firstRead = {};
     } else {
