@@ -12,7 +12,13 @@ BaseScreen {
         id: logModel
         // Once per turn of the event loop, however many lines arrived in it.
         onJumpToEnd: jumpLater.restart()
-        Component.onCompleted: start()
+        // The list gets its height only once it stands at the end of what was read: without
+        // one it lays out no row, so the rows at the top of a long log are never made.
+        Component.onCompleted: {
+            start()
+            logList.positionViewAtEnd()
+            logList.placed = true
+        }
     }
     Timer {
         id: jumpLater
@@ -80,8 +86,13 @@ BaseScreen {
         ListView {
             id: logList
             objectName: "logs.list"
-            anchors.fill: parent
+            property bool placed: false
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
             anchors.margins: 8
+            height: placed ? parent.height - 16 : 0
             visible: logModel.state === "data"
             model: logModel
             clip: true
@@ -97,14 +108,7 @@ BaseScreen {
             onHeightChanged: screen.jumpToEnd()
 
             delegate: LogLineItem {
-                required line
-                required parsed
-                required level
-                required service
-                required duration
-                required message
-                required levelColor
-                required serviceColor
+                required entry
 
                 width: ListView.view.width
                 height: implicitHeight

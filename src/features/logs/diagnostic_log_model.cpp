@@ -6,6 +6,7 @@
 #include "core/utils/app_storage_utils.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 DiagnosticLogModel::DiagnosticLogModel(QObject* parent)
     : DiagnosticLogModel([] { return AppStorageUtils::getAppLogDirectory(); }, LogTail::kDefaultMaxLines, parent)
@@ -17,6 +18,41 @@ DiagnosticLogModel::DiagnosticLogModel(std::function<QString()> logDirectory, in
 {
     m_timer.setInterval(kPollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &DiagnosticLogModel::refresh);
+}
+
+DiagnosticLogModel::~DiagnosticLogModel()
+{
+    // The worker reads into m_tail: it must be done before the tail goes.
+    m_firstRead.waitForFinished();
+}
+
+void DiagnosticLogModel::classBegin()
+{
+    if (!openTail())
+        return;
+    LogTail* tail = m_tail.get();
+    m_firstRead = QtConcurrent::run([tail] {
+        Read read;
+        read.changed = tail->poll(&read.appended, &read.dropped);
+        return read;
+    });
+}
+
+bool DiagnosticLogModel::openTail()
+{
+    if (m_tail)
+        return true;
+    if (m_openError)
+        return false;
+    try {
+        const QString directory = m_logDirectory();
+        m_tail = std::make_unique<LogTail>(QDir(directory).filePath(QStringLiteral("halvix.log")), m_maxLines);
+        return true;
+    } catch (const std::exception& e) {
+        // Shown once the model is started, as it would have been found then.
+        m_openError = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 int DiagnosticLogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -44,6 +80,20 @@ QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
         return row.levelColor;
     case ServiceColorRole:
         return row.serviceColor;
+    case EntryRole: {
+        LogLineEntry entry;
+        entry.line = row.raw;
+        if (row.parsed) {
+            entry.parsed = true;
+            entry.level = row.parsed->level.toUpper();
+            entry.service = row.parsed->service;
+            entry.duration = row.parsed->duration;
+            entry.message = row.parsed->msg;
+            entry.levelColor = row.levelColor;
+            entry.serviceColor = row.serviceColor;
+        }
+        return QVariant::fromValue(entry);
+    }
     default:
         return {};
     }
@@ -53,7 +103,7 @@ QHash<int, QByteArray> DiagnosticLogModel::roleNames() const
 {
     return {{LineRole, "line"},          {ParsedRole, "parsed"},         {LevelRole, "level"},
             {ServiceRole, "service"},    {DurationRole, "duration"},     {MessageRole, "message"},
-            {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}};
+            {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}, {EntryRole, "entry"}};
 }
 
 const DiagnosticLogModel::Row& DiagnosticLogModel::Row::parsedOnce() const
@@ -80,16 +130,13 @@ void DiagnosticLogModel::setState(const QString& state, const QString& error)
 
 void DiagnosticLogModel::start()
 {
-    if (m_tail)
+    if (m_started)
         return;
-    QString directory;
-    try {
-        directory = m_logDirectory();
-    } catch (const std::exception& e) {
-        setState(QStringLiteral("error"), QString::fromUtf8(e.what()));
+    m_started = true;
+    if (!openTail()) {
+        setState(QStringLiteral("error"), *m_openError);
         return;
     }
-    m_tail = std::make_unique<LogTail>(QDir(directory).filePath(QStringLiteral("halvix.log")), m_maxLines);
     refresh();
     setState(QStringLiteral("data"));
     m_timer.start();
@@ -97,12 +144,21 @@ void DiagnosticLogModel::start()
 
 void DiagnosticLogModel::refresh()
 {
-    if (!m_tail)
+    if (!m_tail || !m_started)
         return;
-    int appended = 0;
-    int dropped = 0;
-    if (!m_tail->poll(&appended, &dropped))
+    Read read;
+    if (m_firstRead.isValid()) {
+        // Waits for what is left of the worker's read; one the pool has not begun yet is run
+        // here instead of waiting for a thread.
+        read = m_firstRead.result();
+        m_firstRead = {};
+    } else {
+        read.changed = m_tail->poll(&read.appended, &read.dropped);
+    }
+    if (!read.changed)
         return;
+    const int appended = read.appended;
+    const int dropped = read.dropped;
     if (dropped > 0) {
         const int gone = qMin(dropped, int(m_rows.size()));
         beginRemoveRows({}, 0, gone - 1);

@@ -5,7 +5,9 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFuture>
 #include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -15,8 +17,11 @@
 // The diagnostic log as the log viewer shows it: the core's log file followed while the page
 // is open (the last 5,000 lines, read as they are appended), each line parsed once for its
 // colours (when first shown). Lives as long as its page; each opening starts again from the file.
-class DiagnosticLogModel : public QAbstractListModel {
+// Made by QML, it begins reading the file on a worker as soon as it is made, while the rest
+// of its page is built; start() takes what was read.
+class DiagnosticLogModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // "loading" before the first read, "data" once lines are in hand, "error" when the log
     // directory cannot be had.
@@ -35,6 +40,8 @@ public:
         MessageRole,
         LevelColorRole,
         ServiceColorRole,
+        // All of the above as one LogLineEntry: a row takes its line in one assignment.
+        EntryRole,
     };
 
     // How close to the end (in pixels) the view must stay to keep following.
@@ -46,6 +53,7 @@ public:
     // For tests: the log directory comes from `logDirectory` (which may throw) and the file
     // is "halvix.log" in it; `maxLines` caps what is kept.
     DiagnosticLogModel(std::function<QString()> logDirectory, int maxLines, QObject* parent = nullptr);
+    ~DiagnosticLogModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -69,6 +77,9 @@ public:
     // meaningfully (the flag then stays as it is).
     static std::optional<bool> followAfterScroll(double contentHeight, double viewHeight, double contentY);
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void stateChanged();
     void followChanged();
@@ -88,10 +99,24 @@ private:
         const Row& parsedOnce() const;
     };
     void setState(const QString& state, const QString& error = {});
+    // Finds the file (once); false when the log directory cannot be had.
+    bool openTail();
+
+    // The outcome of one read of the file.
+    struct Read {
+        bool changed = false;
+        int appended = 0;
+        int dropped = 0;
+    };
 
     std::function<QString()> m_logDirectory;
     int m_maxLines;
     std::unique_ptr<LogTail> m_tail;
+    // The first read while it runs on a worker: nothing else touches m_tail until it is taken.
+    QFuture<Read> m_firstRead;
+    bool m_started = false;
+    // Why the log directory could not be had, once that is known.
+    std::optional<QString> m_openError;
     std::deque<Row> m_rows;
     QTimer m_timer;
     QString m_state = QStringLiteral("loading");

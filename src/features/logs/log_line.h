@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,21 @@ struct ParsedLog {
 
     bool operator==(const ParsedLog&) const = default;
 };
+
+// A line as a row of the viewer shows it, handed over in one piece: the line, and when it is
+// keyed, its level (upper case), service, duration and message with the colours of the
+// level and the service.
+struct LogLineEntry {
+    QString line;
+    bool parsed = false;
+    QString level;
+    QString service;
+    QString duration;
+    QString message;
+    QColor levelColor;
+    QColor serviceColor;
+};
+Q_DECLARE_METATYPE(LogLineEntry)
 
 // The four keys of a keyed line; none when any of them is missing. Pairs are read left to
 // right without overlap; quotes around a value are dropped, its blanks kept; a later pair

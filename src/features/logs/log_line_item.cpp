@@ -2,14 +2,48 @@
 
 #include "core/widgets/theme_tokens.h"
 
-#include <QPainter>
-#include <cmath>
 #include <QTextOption>
+#include <QtQuick/private/qquicktextnode_p.h>
+#include <algorithm>
+#include <cmath>
 
-LogLineItem::LogLineItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+LogLineItem::LogLineItem(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
-    relayout();
+    // Nothing to lay out yet: the first line set (or, from QML, the completed item) does it.
+    setFlag(ItemHasContents);
+    // The scene graph takes its glyphs from the shaped text kept here, not by shaping it again.
+    m_layout.setCacheEnabled(true);
+}
+
+QVariant LogLineItem::entry() const
+{
+    return QVariant::fromValue(LogLineEntry{m_line, m_parsed, m_level, m_service, m_duration, m_message,
+                                            m_levelColor, m_serviceColor});
+}
+
+void LogLineItem::setEntry(const QVariant& v)
+{
+    const LogLineEntry e = v.value<LogLineEntry>();
+    if (e.line == m_line && e.parsed == m_parsed && e.level == m_level && e.service == m_service &&
+        e.duration == m_duration && e.message == m_message && e.levelColor == m_levelColor &&
+        e.serviceColor == m_serviceColor)
+        return;
+    m_line = e.line;
+    m_parsed = e.parsed;
+    m_level = e.level;
+    m_service = e.service;
+    m_duration = e.duration;
+    m_message = e.message;
+    m_levelColor = e.levelColor;
+    m_serviceColor = e.serviceColor;
+    changed();
+}
+
+void LogLineItem::changed()
+{
+    if (isComponentComplete())
+        relayout();
+    emit contentChanged();
 }
 
 QString LogLineItem::displayText() const
@@ -36,13 +70,13 @@ QList<LogLineItem::Run> LogLineItem::runs() const
 
 void LogLineItem::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     relayout();
 }
 
 void LogLineItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width() && isComponentComplete())
         relayout();
 }
@@ -71,6 +105,7 @@ void LogLineItem::relayout()
 
     const double lineWidth = width() > 0 ? width() : 1e6;
     double height = 0;
+    double naturalWidth = 0;
     m_layout.beginLayout();
     while (true) {
         QTextLine line = m_layout.createLine();
@@ -79,16 +114,27 @@ void LogLineItem::relayout()
         line.setLineWidth(lineWidth);
         line.setPosition(QPointF(0, height));
         height += line.height();
+        naturalWidth = std::max(naturalWidth, line.naturalTextWidth());
     }
     m_layout.endLayout();
     setImplicitHeight(std::ceil(height));
+    // Without a width the line is as wide as its text (not as the unbounded line it was laid
+    // out in, which would come back as a width and lay it out again).
     if (width() <= 0)
-        setImplicitWidth(std::ceil(m_layout.boundingRect().width()));
+        setImplicitWidth(std::ceil(naturalWidth));
     update();
 }
 
-void LogLineItem::paint(QPainter* painter)
+QSGNode* LogLineItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
-    painter->setPen(m_textColor);
-    m_layout.draw(painter, QPointF(0, 0));
+    auto* node = static_cast<QQuickTextNode*>(oldNode);
+    if (node) {
+        node->deleteContent();
+    } else {
+        node = new QQuickTextNode(this);
+        // Glyphs as the font engine draws them, as the line looked when it was painted.
+        node->setUseNativeRenderer(true);
+    }
+    node->addTextLayout(QPointF(0, 0), &m_layout, m_textColor);
+    return node;
 }

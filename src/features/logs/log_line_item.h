@@ -1,15 +1,18 @@
 #pragma once
 
+#include "features/logs/log_line.h"
+
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTextLayout>
 #include <QtQml/qqmlregistration.h>
 
 // One line of the log viewer, drawn as plain text (nothing in it is read as markup). A keyed
 // line shows its level in bold in the level's colour, "[service duration]" in the service's
 // colour and the message; any other line shows unchanged. Wraps to the item's width; the
-// implicit height follows.
-class LogLineItem : public QQuickPaintedItem {
+// implicit height follows. The text goes to the scene graph as glyphs, as a Text item's does:
+// a row keeps no image of its own to paint and upload.
+class LogLineItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString line READ line WRITE setLine NOTIFY contentChanged)
@@ -22,13 +25,13 @@ class LogLineItem : public QQuickPaintedItem {
     Q_PROPERTY(QColor serviceColor READ serviceColor WRITE setServiceColor NOTIFY contentChanged)
     // The colour of raw lines and of the message (the theme's primary text colour).
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY contentChanged)
+    // All of the line's parts at once (a LogLineEntry): one layout however many of them change.
+    Q_PROPERTY(QVariant entry READ entry WRITE setEntry NOTIFY contentChanged)
     // The text as one string, for screen readers and tests.
     Q_PROPERTY(QString displayText READ displayText NOTIFY contentChanged)
 
 public:
     explicit LogLineItem(QQuickItem* parent = nullptr);
-
-    void paint(QPainter* painter) override;
 
     QString line() const { return m_line; }
     bool parsed() const { return m_parsed; }
@@ -40,6 +43,7 @@ public:
     QColor serviceColor() const { return m_serviceColor; }
     QColor textColor() const { return m_textColor; }
     QString displayText() const;
+    QVariant entry() const;
 
     void setLine(const QString& v) { set(m_line, v); }
     void setParsed(bool v) { set(m_parsed, v); }
@@ -50,6 +54,7 @@ public:
     void setLevelColor(const QColor& v) { set(m_levelColor, v); }
     void setServiceColor(const QColor& v) { set(m_serviceColor, v); }
     void setTextColor(const QColor& v) { set(m_textColor, v); }
+    void setEntry(const QVariant& v);
 
     // The coloured runs of a keyed line: (start, length, colour, bold), in order.
     struct Run {
@@ -65,6 +70,7 @@ signals:
 
 protected:
     void componentComplete() override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
@@ -74,11 +80,10 @@ private:
         if (field == value)
             return;
         field = value;
-        // Before the item is complete all its properties arrive at once: one layout then.
-        if (isComponentComplete())
-            relayout();
-        emit contentChanged();
+        changed();
     }
+    // Before the item is complete all its properties arrive at once: one layout then.
+    void changed();
     void relayout();
 
     QString m_line;

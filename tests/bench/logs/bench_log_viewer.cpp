@@ -93,6 +93,15 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
         benchmark::DoNotOptimize(window.grabWindow());
         // Taking the page down is not part of showing it.
         state.PauseTiming();
+        // What the user waits for is the end of the log drawn over the whole list: a page that
+        // showed less would not be what is measured.
+        const QQuickItem* list = findItem(page.get(), QStringLiteral("logs.list"));
+        const bool atEnd = list && list->height() > 0 && list->property("contentHeight").toDouble() > list->height() &&
+                           list->property("atYEnd").toBool();
+        if (state.range(0) > 0 && !atEnd) {
+            state.SkipWithError("the page did not open at the end of the log");
+            break;
+        }
         page->setParentItem(nullptr);
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

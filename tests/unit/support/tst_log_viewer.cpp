@@ -8,10 +8,12 @@
 #include "support/fake_share_service.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -126,8 +128,52 @@ private slots:
         QCOMPARE(runs[3].color, QColor(Qt::white));
 
         LogLineItem raw;
-        raw.setLine(QStringLiteral("<b>not bold</b>"));
-        QCOMPARE(raw.displayText(), QStringLiteral("<b>not bold</b>"));
+        raw.setLine(QStringLiteral("<b>not bold</b> &amp;"));
+        QCOMPARE(raw.displayText(), QStringLiteral("<b>not bold</b> &amp;"));
+    }
+
+    // What reaches the screen: each part in its colour, and the line wrapped to the row's width.
+    void aRowDrawsItsPartsInTheirColoursAndWrapsToItsWidth()
+    {
+        QQuickWindow window;
+        window.setColor(Qt::black);
+        window.resize(600, 200);
+        LogLineItem row;
+        LogLineEntry entry;
+        entry.line = QStringLiteral("level=info service=dns duration=3ms msg=\"lookup done\"");
+        entry.parsed = true;
+        entry.level = QStringLiteral("INFO");
+        entry.service = QStringLiteral("dns");
+        entry.duration = QStringLiteral("3ms");
+        entry.message = QStringLiteral("lookup done, and a message long enough to need a second line at half the width");
+        entry.levelColor = getLevelColor(QStringLiteral("info"));
+        entry.serviceColor = colorForId(QStringLiteral("dns"));
+        row.setEntry(QVariant::fromValue(entry));
+        row.setTextColor(Qt::white);
+        row.setParentItem(window.contentItem());
+        row.setWidth(600);
+        const double oneLine = row.implicitHeight();
+        QVERIFY(oneLine > 0);
+
+        // Where each colour shows, left to right: the level, then the bracket, then the message.
+        const QImage shot = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        auto firstColumnOf = [&](const QColor& colour) {
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < int(oneLine); ++y)
+                    if (shot.pixel(x, y) == colour.rgb())
+                        return x;
+            return -1;
+        };
+        const int level = firstColumnOf(entry.levelColor);
+        const int service = firstColumnOf(entry.serviceColor);
+        const int message = firstColumnOf(Qt::white);
+        QVERIFY2(level >= 0 && service > level && message > service,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(level).arg(service).arg(message)));
+
+        row.setWidth(300);
+        QVERIFY(row.implicitHeight() >= 2 * oneLine);
+        row.setWidth(600);
+        QCOMPARE(row.implicitHeight(), oneLine);
     }
 
     void theViewerFollowsAFileThatGrows()
@@ -276,13 +322,14 @@ private slots:
         QCOMPARE(findItem(root, QStringLiteral("logs.list"))->isVisible(), readable);
     }
 
-    // The page opens on the end of a long log, its last line drawn.
+    // The page opens on the end of a long log, its last lines drawn: keyed ones in their parts,
+    // any other as it was written, markup and all.
     void thePageOpensAtTheEndOfTheLog()
     {
         TestEnvironment env;
         const QString logs = env.appDirectory() + QStringLiteral("/logs");
         QDir().mkpath(logs);
-        append(logs + QStringLiteral("/halvix.log"), numberedLines(0, 400));
+        append(logs + QStringLiteral("/halvix.log"), numberedLines(0, 400) + "<b>not bold</b> &amp; level=info\n");
         QQmlEngine engine;
         installKit(engine);
         auto page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
@@ -293,9 +340,16 @@ private slots:
         const double top = list->property("contentY").toDouble();
         QStringList shown;
         for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
-            if (row->y() + row->height() > top && row->y() < top + list->height())
+            if (row->y() + row->height() > top && row->y() < top + list->height()) {
                 shown << row->property("displayText").toString();
+                // A screen reader reads each row as a text named by what it shows.
+                QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(row);
+                QVERIFY(readable);
+                QCOMPARE(readable->role(), QAccessible::StaticText);
+                QCOMPARE(readable->text(QAccessible::Name), shown.last());
+            }
         QVERIFY2(shown.contains(QStringLiteral("INFO [0 1ms] line 399")), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.contains(QStringLiteral("<b>not bold</b> &amp; level=info")), qPrintable(shown.join(u'\n')));
         QVERIFY(!shown.contains(QStringLiteral("INFO [0 1ms] line 0")));
     }
 
