@@ -207,16 +207,16 @@ int main(int argc, char* argv[])
         {"developer_mode", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("developer_mode")}},
         // Split tunnelling is turned on by its switch on its page before the lists are opened.
         {"split_tunneling", R"({"functions": {}})", false, false, 1500,
-         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling")}},
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), i18n("split_tunneling") + "::push button"}},
         {"apps_split_tunneling", R"({"functions": {}})", false, false, 2500,
-         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling"),
-          "Tile: " + i18n("apps")}},
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), i18n("split_tunneling") + "::push button",
+          i18n("apps") + "::push button"}},
         {"website_split_tunneling", R"({"functions": {}})", false, false, 1500,
-         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), "Tile: " + i18n("split_tunneling"),
-          "Tile: " + i18n("websites")}},
+         {i18n("settings"), i18n("vpn_settings"), i18n("split_tunneling"), i18n("split_tunneling") + "::push button",
+          i18n("websites") + "::push button"}},
         {"support", R"({"functions": {}})", false, false, 1500, {i18n("settings"), i18n("support")}},
         {"logs", R"({"functions": {}})", false, false, 2500,
-         {i18n("settings"), i18n("support"), "Tile: " + i18n("diagnostic_logs")}},
+         {i18n("settings"), i18n("support"), i18n("diagnostic_logs") + "::push button"}},
     };
     int failed = 0;
     for (const Shot& shot : shots)

@@ -63,10 +63,17 @@ public:
 
     // Clicks the middle of the first node on screen with this name, with the pointer (xdotool);
     // false when there is none.
-    bool click(const QString& name)
+    // `name`, or `name::role` for the node of that role only ("Split tunneling::push button":
+    // the tile, not the page's title of the same name).
+    bool click(const QString& spec)
     {
+        const qsizetype split = spec.indexOf(QLatin1String("::"));
+        const QString name = split < 0 ? spec : spec.left(split);
+        const QString role = split < 0 ? QString() : spec.mid(split + 2);
         for (const Node& node : shownNodes()) {
             if (node.name != name)
+                continue;
+            if (!role.isEmpty() && call(m_service, node.path, QStringLiteral("GetRoleName")).arguments().value(0).toString() != role)
                 continue;
             // A control that is still sliding in is not clicked yet.
             const QRect box = extents(node.path);
