@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 // A window drawn by the graphics scene graph (a private X server), whose texts are drawn
@@ -44,6 +45,39 @@ QStringList fontFiles()
             files << file;
     }
     return files;
+}
+
+// The window's picture once it has stopped changing (fonts, glyph textures and images that
+// come in after the first frame).
+QImage settledGrab(QQuickWindow& window)
+{
+    QImage last = window.grabWindow();
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(20);
+        QImage next = window.grabWindow();
+        if (next == last)
+            break;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// The same picture, but for a rounding step in a channel here and there: a glyph drawn from
+// another place in its cache's texture (other glyphs came in meanwhile) may round so.
+bool samePicture(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            if (std::abs(int(p[i]) - int(q[i])) > 2)
+                return false;
+    }
+    return true;
 }
 
 const QByteArray kPageScene = R"(
@@ -154,27 +188,27 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList homeFiles = fontFiles();
-        const QImage home = window.grabWindow();
+        const QImage home = settledGrab(window);
 
         scene->setProperty("pageOpen", true);
-        const QImage firstOpening = window.grabWindow();
-        QVERIFY(firstOpening != home);
+        const QImage firstOpening = settledGrab(window);
+        QVERIFY(!samePicture(firstOpening, home));
         QStringList pageFiles = fontFiles();
         pageFiles.removeIf([&](const QString& file) { return homeFiles.contains(file); });
 
         scene->setProperty("pageOpen", false);
-        QTRY_COMPARE(window.grabWindow(), home);
+        QVERIFY(samePicture(settledGrab(window), home));
         PageMemory::release(&engine);
-        QCOMPARE(window.grabWindow(), home);
+        QVERIFY(samePicture(settledGrab(window), home));
         // The face only the page's text fell back to (for its last character, a symbol the
         // default face lacks) is closed with its glyph cache.
         for (const QString& file : pageFiles)
             QTRY_VERIFY2(!fontFiles().contains(file), qPrintable(file));
 
         scene->setProperty("pageOpen", true);
-        QCOMPARE(window.grabWindow(), firstOpening);
+        QVERIFY(samePicture(settledGrab(window), firstOpening));
         scene->setProperty("pageOpen", false);
-        QCOMPARE(window.grabWindow(), home);
+        QVERIFY(samePicture(settledGrab(window), home));
         if (pageFiles.isEmpty())
             QSKIP("the default face has the page's symbol here: no face of the page's own to close");
     }
