@@ -40,6 +40,11 @@ void PageMemory::release(QQmlEngine* engine)
     QQuickPixmap::purgeCache();
     if (QQuickWindow* window = DesktopWindow::instance().window()) {
         window->releaseResources();
+        // The glyph caches of faces only the page drew with (its weights, the faces its texts
+        // fell back to), each with its texture and its face: the scene graph keeps them for
+        // the window's life unless told that the fonts changed, and then drops at the next
+        // synchronisation those no text on screen draws with. The texts on screen keep theirs.
+        QMetaObject::invokeMethod(window, "handleFontDatabaseChanged");
         // The scene graph's share of the page (its nodes, their glyph runs and textures) goes
         // at the next frame's synchronisation, and nothing on screen may ask for one.
         window->update();

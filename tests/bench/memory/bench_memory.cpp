@@ -13,6 +13,11 @@
 //      build/tests/bench/memory/bench_memory --pages [--cycles N]   (the pages alone, 4 times)
 // --trim hands malloc's free memory back before each sample: growth that goes away with it
 // was the allocator's, not the program's.
+// Diagnoses of the pages' figures (environment): BENCH_MEMORY_SMAPS_DIR=<dir> writes, at each
+// step of the first cycle, the process's mappings (smaps), malloc's account (.malloc) and which
+// pages are resident and hold live objects (.pages, .chunks); BENCH_MEMORY_EXIT_AT=<page>-<step>
+// [-<cycle>] ends the process there (under a heap profiler: what was alive at that step);
+// BENCH_MEMORY_IDLE_CYCLES=<n> repeats the idle round first (is the home screen settled?).
 //
 // Reading the figures. malloc's "in use" counts the chunks each thread keeps in its own cache
 // of freed blocks as taken: with the core's threads, the storage workers and the thread pools
@@ -58,6 +63,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <string>
 #include <vector>
 
@@ -288,6 +294,57 @@ int runOne(const Options& o, int argc, char** argv)
     return 0;
 }
 
+// A diagnosis of what keeps memory resident: for each writable mapping, one character a page,
+// '#' resident, '.' not; in malloc's heaps (the main one, and the threads' arenas, which start
+// at a 64 MiB boundary) the chunks are walked and pages holding a chunk in use are marked 'L'
+// (resident) or 'l' (not yet touched), so that a resident page of free chunks alone ('#')
+// tells memory malloc keeps from pages pinned by a live object. The walk reads glibc's chunk
+// headers as laid out on x86-64 (an arena's first chunk 2256 bytes into its heap); the chunks
+// go to `chunksFile` ("<address> <size> <1 in use|0 free>").
+void dumpResidentPages(const QString& pagesFile, const QString& chunksFile)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile pages(pagesFile);
+    QFile chunks(chunksFile);
+    if (!maps.open(QIODevice::ReadOnly) || !pages.open(QIODevice::WriteOnly) || !chunks.open(QIODevice::WriteOnly))
+        return;
+    constexpr quintptr kPage = 4096;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 5 || !f[1].startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = f[0].split('-');
+        const quintptr from = range[0].toULongLong(nullptr, 16), to = range[1].toULongLong(nullptr, 16);
+        std::vector<unsigned char> resident((to - from) / kPage);
+        if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
+            continue;
+        QByteArray bits(qsizetype(resident.size()), '.');
+        for (size_t i = 0; i < resident.size(); ++i)
+            if (resident[i] & 1)
+                bits[qsizetype(i)] = '#';
+#if defined(__GLIBC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+        const bool mainHeap = f.size() > 5 && f[5] == "[heap]";
+        const bool arenaHeap = f.size() == 5 && f[1] == "rw-p" && (from & ((quintptr(64) << 20) - 1)) == 0;
+        for (quintptr c = mainHeap ? from : arenaHeap ? from + 2256 : to; c + 16 <= to;) {
+            const size_t size = *reinterpret_cast<const size_t*>(c + 8) & ~size_t(7);
+            if (size < 16 || size > to - c)
+                break;
+            const quintptr next = c + size;
+            // A chunk is in use when the next one's header says so; the last one is the top.
+            const bool inUse = next + 16 <= to && (*reinterpret_cast<const size_t*>(next + 8) & 1);
+            chunks.write(QByteArray::number(qulonglong(c), 16) + ' ' + QByteArray::number(qulonglong(size))
+                         + (inUse ? " 1\n" : " 0\n"));
+            for (quintptr page = (c + 16) / kPage; inUse && page <= (next - 1) / kPage; ++page) {
+                char& bit = bits[qsizetype(page - from / kPage)];
+                bit = bit == '#' || bit == 'L' ? 'L' : 'l';
+            }
+            c = next;
+        }
+#endif
+        pages.write(f[0] + ' ' + (f.size() > 5 ? f[5] : QByteArray("-")) + ' ' + bits + '\n');
+    }
+}
+
 // One page opened from home (none for an empty path) and closed again, `cycles` times: the resident size before each
 // opening, once the page is open and drawn, and after it has closed and the program has had
 // its idle time. Prints "<name>_before_kb=a,b,.. <name>_open_kb=.. <name>_closed_kb=..".
@@ -308,13 +365,28 @@ void openAndClose(const QString& path, const char* name, int cycles, QQuickWindo
     };
     // A diagnosis: the process's mappings at each step of the first cycle, to tell which grew.
     const QByteArray dumpTo = qgetenv("BENCH_MEMORY_SMAPS_DIR");
+    // Another: the process ends at one step of the first cycle ("selection-closed"), so that a
+    // heap profiler's "leaked" list is what was alive there.
+    const QByteArray exitAt = qgetenv("BENCH_MEMORY_EXIT_AT");
     const auto dump = [&](int cycle, const char* step) {
+        const QByteArray at = QByteArray(name) + '-' + step;
+        if ((cycle == 0 && exitAt == at) || exitAt == at + '-' + QByteArray::number(cycle)) {
+            std::fflush(stdout);
+            std::exit(0);
+        }
         if (dumpTo.isEmpty() || cycle > 0)
             return;
         QFile in(QStringLiteral("/proc/self/smaps"));
         QFile out(QString::fromLocal8Bit(dumpTo) + u'/' + QLatin1String(name) + u'-' + QLatin1String(step));
         if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
             out.write(in.readAll());
+        const QString file = QString::fromLocal8Bit(dumpTo) + u'/' + QLatin1String(name) + u'-' + QLatin1String(step);
+        dumpResidentPages(file + QStringLiteral(".pages"), file + QStringLiteral(".chunks"));
+        // And malloc's own account, arena by arena: what each holds and how much of it is free.
+        if (FILE* f = std::fopen(QFile::encodeName(file + QStringLiteral(".malloc")).constData(), "w")) {
+            malloc_info(0, f);
+            std::fclose(f);
+        }
     };
     for (int i = 0; i < cycles; ++i) {
         settle(500);
@@ -386,7 +458,7 @@ int runPages(const Options& o, int argc, char** argv)
     waitMs(3000);
     std::printf("tray=%s ", tray ? "present" : "ABSENT");
     // The same waits with no page opened: what the home screen itself does meanwhile.
-    openAndClose(QString(), "idle", 1, window);
+    openAndClose(QString(), "idle", std::max(1, qEnvironmentVariableIntValue("BENCH_MEMORY_IDLE_CYCLES")), window);
     openAndClose(QStringLiteral("/server-selection"), "selection", o.pageCycles, window);
     openAndClose(QStringLiteral("/language"), "language", o.pageCycles, window);
     std::printf("\n");
@@ -424,6 +496,17 @@ void reportPage(const QByteArray& out, const char* name)
                 "after %zu cycles %.1f MiB over the first (target: within 2 MiB)\n",
                 name, qPrintable(taken.join(u' ')), qPrintable(left.join(u' ')), before.size(),
                 double(closed.back() - before.front()) / 1024);
+    // Of what stays, the share that is live objects (malloc's bytes in use); the rest is pages
+    // the allocator cannot hand back (free memory beside objects still in use), the script
+    // engine's heap and file pages (code, font files).
+    const std::vector<long> heapBefore = values(std::string(name) + "_before_heap_kb=");
+    const std::vector<long> heapClosed = values(std::string(name) + "_closed_heap_kb=");
+    if (!heapBefore.empty() && heapBefore.size() == heapClosed.size()) {
+        QStringList live;
+        for (size_t i = 0; i < heapBefore.size(); ++i)
+            live << QString::number(double(heapClosed[i] - heapBefore[i]) / 1024, 'f', 1);
+        std::printf("%s: of it live heap objects %s MiB\n", name, qPrintable(live.join(u' ')));
+    }
     (void)worst;
 }
 

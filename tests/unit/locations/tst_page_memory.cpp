@@ -1,8 +1,10 @@
 // The server selection screen gives back its caches once it has closed: what that release
-// drops (compiled components, images, unused faces) must not keep the screen from opening
-// again as it was, and the release must run once the program has been idle, not before.
+// drops (compiled components, images, unused faces and their glyph caches) must not keep the
+// screen from opening again as it was nor change what the window shows, and the release must
+// run once the program has been idle, not before.
 #include "core/common/app_assets.h"
 #include "core/common/service_locator.h"
+#include "core/desktop/desktop_window.h"
 #include "core/desktop/page_memory.h"
 #include "core/localization/localization.h"
 #include "core/router/app_router.h"
@@ -10,14 +12,94 @@
 #include "core/widgets/kit_setup.h"
 #include "features/vpn/available_servers_notifier.h"
 #include "features/vpn/server_location_notifier.h"
+#include "support/status_notifier_desktop.h"
 #include "support/test_support.h"
 #include "unit/locations/location_fakes.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdlib>
+
+namespace {
+// A window drawn by the graphics scene graph (a private X server), whose texts are drawn
+// from glyph caches; without it the software renderer draws them and keeps no such caches.
+bool glWindows = false;
+
+// The font files the process has open (mapped), as its faces hold them.
+QStringList fontFiles()
+{
+    QStringList files;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && (file.endsWith(u".ttf") || file.endsWith(u".otf") || file.endsWith(u".ttc"))
+            && !files.contains(file))
+            files << file;
+    }
+    return files;
+}
+
+// The window's picture once it has stopped changing (fonts, glyph textures and images that
+// come in after the first frame).
+QImage settledGrab(QQuickWindow& window)
+{
+    QImage last = window.grabWindow();
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(20);
+        QImage next = window.grabWindow();
+        if (next == last)
+            break;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// The same picture, but for a rounding step in a channel here and there: a glyph drawn from
+// another place in its cache's texture (other glyphs came in meanwhile) may round so.
+bool samePicture(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            if (std::abs(int(p[i]) - int(q[i])) > 2)
+                return false;
+    }
+    return true;
+}
+
+const QByteArray kPageScene = R"(
+import QtQuick
+
+Item {
+    width: 240
+    height: 120
+    property alias pageOpen: page.active
+    Text { x: 8; y: 8; text: "Home 1234"; font.pixelSize: 18 }
+    Loader {
+        id: page
+        active: false
+        y: 48
+        sourceComponent: Text {
+            text: "More 567 \u22EE"
+            font.pixelSize: 18
+        }
+    }
+}
+)";
+} // namespace
 
 class TestPageMemory : public QObject {
     Q_OBJECT
@@ -89,7 +171,57 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!memory->isPending(), 5000);
         }
     }
+
+    // The glyph cache of a face only the page drew with is dropped with the face, while the
+    // texts still on screen keep theirs: the window shows the same pixels as before the page
+    // opened, and the page opened again draws as it did the first time.
+    void releaseDropsThePageOnlyFacesAndLeavesTheWindowAsItWas()
+    {
+        if (!glWindows)
+            QSKIP("needs Xvfb for a window drawn with glyph caches");
+        QQmlEngine engine;
+        QQuickWindow window;
+        window.resize(240, 120);
+        DesktopWindow::instance().configure(&window, DesktopWindow::FirstShow::byCaller);
+        std::unique_ptr<QObject> scene = createScene(engine, kPageScene, QUrl(QStringLiteral("qrc:/page_memory_scene.qml")), &window);
+        QVERIFY(scene);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList homeFiles = fontFiles();
+        const QImage home = settledGrab(window);
+
+        scene->setProperty("pageOpen", true);
+        const QImage firstOpening = settledGrab(window);
+        QVERIFY(!samePicture(firstOpening, home));
+        QStringList pageFiles = fontFiles();
+        pageFiles.removeIf([&](const QString& file) { return homeFiles.contains(file); });
+
+        scene->setProperty("pageOpen", false);
+        QVERIFY(samePicture(settledGrab(window), home));
+        PageMemory::release(&engine);
+        QVERIFY(samePicture(settledGrab(window), home));
+        // The face only the page's text fell back to (for its last character, a symbol the
+        // default face lacks) is closed with its glyph cache.
+        for (const QString& file : pageFiles)
+            QTRY_VERIFY2(!fontFiles().contains(file), qPrintable(file));
+
+        scene->setProperty("pageOpen", true);
+        QVERIFY(samePicture(settledGrab(window), firstOpening));
+        scene->setProperty("pageOpen", false);
+        QVERIFY(samePicture(settledGrab(window), home));
+        if (pageFiles.isEmpty())
+            QSKIP("the default face has the page's symbol here: no face of the page's own to close");
+    }
 };
 
-QTEST_MAIN(TestPageMemory)
+int main(int argc, char* argv[])
+{
+    StatusNotifierDesktop desktop;
+    glWindows = desktop.prepare();
+    if (!glWindows)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestPageMemory test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_page_memory.moc"
