@@ -179,6 +179,11 @@ private slots:
     {
         if (!glWindows)
             QSKIP("needs Xvfb for a window drawn with glyph caches");
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's full-stack unwinding (which the suite asks for) and the software GL
+        // driver's threads lock each other up here; the plain suite runs this case.
+        QSKIP("the software GL driver cannot run under the address sanitizer's unwinding");
+#endif
         QQmlEngine engine;
         QQuickWindow window;
         window.resize(240, 120);
