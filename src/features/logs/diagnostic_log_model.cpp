@@ -65,35 +65,34 @@ QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == LineRole)
         return unread.raw;
     const Row& row = unread.parsedOnce();
+    LogLineEntry entry;
+    entry.line = row.raw;
+    if (row.parsed) {
+        entry.parsed = true;
+        entry.level = row.parsed->level.toUpper();
+        entry.service = row.parsed->service;
+        entry.duration = row.parsed->duration;
+        entry.message = row.parsed->msg;
+        entry.levelColor = row.levelColor;
+        entry.serviceColor = row.serviceColor;
+    }
     switch (role) {
     case ParsedRole:
-        return row.parsed.has_value();
+        return entry.parsed;
     case LevelRole:
-        return row.parsed ? row.parsed->level.toUpper() : QString();
+        return entry.level;
     case ServiceRole:
-        return row.parsed ? row.parsed->service : QString();
+        return entry.service;
     case DurationRole:
-        return row.parsed ? row.parsed->duration : QString();
+        return entry.duration;
     case MessageRole:
-        return row.parsed ? row.parsed->msg : QString();
+        return entry.message;
     case LevelColorRole:
-        return row.levelColor;
+        return entry.levelColor;
     case ServiceColorRole:
-        return row.serviceColor;
-    case EntryRole: {
-        LogLineEntry entry;
-        entry.line = row.raw;
-        if (row.parsed) {
-            entry.parsed = true;
-            entry.level = row.parsed->level.toUpper();
-            entry.service = row.parsed->service;
-            entry.duration = row.parsed->duration;
-            entry.message = row.parsed->msg;
-            entry.levelColor = row.levelColor;
-            entry.serviceColor = row.serviceColor;
-        }
+        return entry.serviceColor;
+    case EntryRole:
         return QVariant::fromValue(entry);
-    }
     default:
         return {};
     }

@@ -27,6 +27,8 @@ struct LogLineEntry {
     QString message;
     QColor levelColor;
     QColor serviceColor;
+
+    bool operator==(const LogLineEntry&) const = default;
 };
 Q_DECLARE_METATYPE(LogLineEntry)
 

@@ -15,28 +15,9 @@ LogLineItem::LogLineItem(QQuickItem* parent) : QQuickItem(parent)
     m_layout.setCacheEnabled(true);
 }
 
-QVariant LogLineItem::entry() const
-{
-    return QVariant::fromValue(LogLineEntry{m_line, m_parsed, m_level, m_service, m_duration, m_message,
-                                            m_levelColor, m_serviceColor});
-}
-
 void LogLineItem::setEntry(const QVariant& v)
 {
-    const LogLineEntry e = v.value<LogLineEntry>();
-    if (e.line == m_line && e.parsed == m_parsed && e.level == m_level && e.service == m_service &&
-        e.duration == m_duration && e.message == m_message && e.levelColor == m_levelColor &&
-        e.serviceColor == m_serviceColor)
-        return;
-    m_line = e.line;
-    m_parsed = e.parsed;
-    m_level = e.level;
-    m_service = e.service;
-    m_duration = e.duration;
-    m_message = e.message;
-    m_levelColor = e.levelColor;
-    m_serviceColor = e.serviceColor;
-    changed();
+    set(m_entry, v.value<LogLineEntry>());
 }
 
 void LogLineItem::changed()
@@ -48,24 +29,24 @@ void LogLineItem::changed()
 
 QString LogLineItem::displayText() const
 {
-    if (!m_parsed)
-        return m_line;
-    return m_level.toUpper() + QLatin1Char(' ') + QLatin1Char('[') + m_service + QLatin1Char(' ') + m_duration +
-           QStringLiteral("] ") + m_message;
+    if (!m_entry.parsed)
+        return m_entry.line;
+    return m_entry.level.toUpper() + QLatin1Char(' ') + QLatin1Char('[') + m_entry.service + QLatin1Char(' ')
+           + m_entry.duration + QStringLiteral("] ") + m_entry.message;
 }
 
 QList<LogLineItem::Run> LogLineItem::runs() const
 {
-    if (!m_parsed)
-        return {{0, int(m_line.size()), m_textColor, false}};
-    const int levelLength = int(m_level.size());
-    const int bracketLength = int(m_service.size() + m_duration.size()) + 4; // "[", " ", "] "
+    if (!m_entry.parsed)
+        return {{0, int(m_entry.line.size()), m_textColor, false}};
+    const int levelLength = int(m_entry.level.size());
+    const int bracketLength = int(m_entry.service.size() + m_entry.duration.size()) + 4; // "[", " ", "] "
     // White on a light panel would not be read: the theme's text colour stands in for it.
-    const QColor level = m_levelColor == QColor(Qt::white) ? m_textColor : m_levelColor;
+    const QColor level = m_entry.levelColor == QColor(Qt::white) ? m_textColor : m_entry.levelColor;
     return {{0, levelLength, level, true},
             {levelLength, 1, m_textColor, false},
-            {levelLength + 1, bracketLength, m_serviceColor, false},
-            {levelLength + 1 + bracketLength, int(m_message.size()), m_textColor, false}};
+            {levelLength + 1, bracketLength, m_entry.serviceColor, false},
+            {levelLength + 1 + bracketLength, int(m_entry.message.size()), m_textColor, false}};
 }
 
 void LogLineItem::componentComplete()
@@ -85,7 +66,7 @@ void LogLineItem::relayout()
 {
     const QString text = displayText();
     const QList<Run> parts = runs();
-    const QFont font = ThemeTokens::monospace(m_parsed ? 13 : 12);
+    const QFont font = ThemeTokens::monospace(m_entry.parsed ? 13 : 12);
     m_layout.setText(text);
     m_layout.setFont(font);
     QTextOption option;

@@ -33,26 +33,26 @@ class LogLineItem : public QQuickItem {
 public:
     explicit LogLineItem(QQuickItem* parent = nullptr);
 
-    QString line() const { return m_line; }
-    bool parsed() const { return m_parsed; }
-    QString level() const { return m_level; }
-    QString service() const { return m_service; }
-    QString duration() const { return m_duration; }
-    QString message() const { return m_message; }
-    QColor levelColor() const { return m_levelColor; }
-    QColor serviceColor() const { return m_serviceColor; }
+    QString line() const { return m_entry.line; }
+    bool parsed() const { return m_entry.parsed; }
+    QString level() const { return m_entry.level; }
+    QString service() const { return m_entry.service; }
+    QString duration() const { return m_entry.duration; }
+    QString message() const { return m_entry.message; }
+    QColor levelColor() const { return m_entry.levelColor; }
+    QColor serviceColor() const { return m_entry.serviceColor; }
     QColor textColor() const { return m_textColor; }
     QString displayText() const;
-    QVariant entry() const;
+    QVariant entry() const { return QVariant::fromValue(m_entry); }
 
-    void setLine(const QString& v) { set(m_line, v); }
-    void setParsed(bool v) { set(m_parsed, v); }
-    void setLevel(const QString& v) { set(m_level, v); }
-    void setService(const QString& v) { set(m_service, v); }
-    void setDuration(const QString& v) { set(m_duration, v); }
-    void setMessage(const QString& v) { set(m_message, v); }
-    void setLevelColor(const QColor& v) { set(m_levelColor, v); }
-    void setServiceColor(const QColor& v) { set(m_serviceColor, v); }
+    void setLine(const QString& v) { set(m_entry.line, v); }
+    void setParsed(bool v) { set(m_entry.parsed, v); }
+    void setLevel(const QString& v) { set(m_entry.level, v); }
+    void setService(const QString& v) { set(m_entry.service, v); }
+    void setDuration(const QString& v) { set(m_entry.duration, v); }
+    void setMessage(const QString& v) { set(m_entry.message, v); }
+    void setLevelColor(const QColor& v) { set(m_entry.levelColor, v); }
+    void setServiceColor(const QColor& v) { set(m_entry.serviceColor, v); }
     void setTextColor(const QColor& v) { set(m_textColor, v); }
     void setEntry(const QVariant& v);
 
@@ -86,14 +86,7 @@ private:
     void changed();
     void relayout();
 
-    QString m_line;
-    bool m_parsed = false;
-    QString m_level;
-    QString m_service;
-    QString m_duration;
-    QString m_message;
-    QColor m_levelColor;
-    QColor m_serviceColor;
+    LogLineEntry m_entry;
     QColor m_textColor{Qt::white};
     QTextLayout m_layout;
 };
