@@ -39,16 +39,14 @@ void loadFonts()
         // the first text laid out would otherwise build on the UI thread.
         (void)QFontDatabase::families();
         // The faces a family falls back to are worked out once per process (a costly sort of
-        // every installed face) and kept for all threads: worked out here for the families the
-        // first page's texts use (the kit's, and the application's for texts naming none), they
-        // do not hold up its layout on the UI thread. Qt asks for them only for a font that
-        // has fallbacks of its own, as the texts will have once the script faces are set.
-        const QStringList scriptFaces = FontFallbacks::familiesFor(QString());
-        for (const QString& family : {QString::fromLatin1(ThemeTokens::kSansFamily), QGuiApplication::font().family()}) {
-            QFont font;
-            font.setFamilies(QStringList{family} + scriptFaces);
-            (void)QFontMetricsF(font).height();
-        }
+        // every installed face) and kept for all threads: worked out here for the kit's family,
+        // which every text uses (the application's font is the kit's too, see awaitKitFonts),
+        // they do not hold up the first page's layout on the UI thread. Qt asks for them only
+        // for a font that has fallbacks of its own, as the texts will have once the script
+        // faces are set.
+        QFont font;
+        font.setFamilies(QStringList{QString::fromLatin1(ThemeTokens::kSansFamily)} + FontFallbacks::familiesFor(QString()));
+        (void)QFontMetricsF(font).height();
         return true;
     }();
     Q_UNUSED(loaded);
@@ -78,9 +76,7 @@ void awaitKitFonts()
     static const bool applicationFontSet = [] {
         const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         const QFont menus = widgets ? QApplication::font("QMenu") : QFont();
-        for (const ThemeTokens::TextStyle& style : ThemeTokens::textStyles())
-            if (qstrcmp(style.name, "bodyMedium") == 0)
-                QGuiApplication::setFont(ThemeTokens::font(style));
+        QGuiApplication::setFont(ThemeTokens::bodyFont());
         if (widgets)
             QApplication::setFont(menus, "QMenu");
         return true;

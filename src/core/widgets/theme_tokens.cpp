@@ -1,6 +1,8 @@
 #include "core/widgets/theme_tokens.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace ThemeTokens {
 
@@ -182,6 +184,14 @@ QFont font(const TextStyle& style)
     f.setPixelSize(style.pixelSize);
     f.setWeight(static_cast<QFont::Weight>(style.weight));
     return f;
+}
+
+QFont bodyFont()
+{
+    const auto body =
+        std::ranges::find_if(kTextStyles, [](const TextStyle& s) { return std::string_view(s.name) == "bodyMedium"; });
+    Q_ASSERT(body != kTextStyles.end());
+    return font(*body);
 }
 
 QFont monospace(int pixelSize)

@@ -33,6 +33,8 @@ inline constexpr const char* kSansFamily = "Urbanist";
 inline constexpr const char* kMonoFamily = "IBMPlexMono";
 
 QFont font(const TextStyle& style);
+// The body style (Theme.text.bodyMedium), which most texts use.
+QFont bodyFont();
 // The monospace style: IBMPlexMono 400 at the given size.
 QFont monospace(int pixelSize = 12);
 

@@ -20,10 +20,7 @@ private slots:
         };
         const QFont menus = menuFont();
         awaitKitFonts();
-        QFont body;
-        for (const ThemeTokens::TextStyle& style : ThemeTokens::textStyles())
-            if (qstrcmp(style.name, "bodyMedium") == 0)
-                body = ThemeTokens::font(style);
+        const QFont body = ThemeTokens::bodyFont();
         QCOMPARE(QGuiApplication::font(), body);
         QCOMPARE(menuFont(), menus);
         QVERIFY(menuFont() != body);
