@@ -219,6 +219,16 @@ Sample takeSample(const Options& o, QQmlEngine* engine = nullptr)
     return sample();
 }
 
+// A private X server with a tray panel, unless the run goes without a tray; offscreen when
+// there is none. Before the application is made.
+bool prepareDisplay(StatusNotifierDesktop& desktop, const Options& o)
+{
+    const bool prepared = !o.noTray && desktop.prepare();
+    if (!prepared)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return prepared;
+}
+
 // One run in this process; prints the slopes ("rss_slope_kb_per_100=<v> ... heap_slope=<v> ...")
 // and the samples at the quarters.
 int runOne(const Options& o, int argc, char** argv)
@@ -226,9 +236,7 @@ int runOne(const Options& o, int argc, char** argv)
     // Both sides draw on the same kind of display (a private X server), so that the floor
     // carries the display's own costs too; only the program's side adds the tray's panel.
     StatusNotifierDesktop desktop;
-    const bool prepared = !o.noTray && desktop.prepare();
-    if (!prepared)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool prepared = prepareDisplay(desktop, o);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickWindow window;
@@ -434,9 +442,7 @@ WindowWrapper {
 int runPages(const Options& o, int argc, char** argv)
 {
     StatusNotifierDesktop desktop;
-    const bool prepared = !o.noTray && desktop.prepare();
-    if (!prepared)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool prepared = prepareDisplay(desktop, o);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickWindow window;
