@@ -18,6 +18,7 @@
 #include "core/services/notification/notification_service.h"
 #include "core/updater/updater.h"
 #include "core/utils/app_storage_utils.h"
+#include "core/widgets/first_frame_fonts.h"
 #include "core/widgets/first_frame_icons.h"
 #include "core/widgets/kit_setup.h"
 #include "features/window/window_notifier.h"
@@ -52,6 +53,7 @@ namespace Startup {
 namespace {
 const QString kMainQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/Main.qml");
 const QString kRootViewQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/HalvixApp.qml");
+const QString kFirstFrameFonts = QStringLiteral("/first-frame-fonts.ini");
 
 // The core library's loading (mapping it and its dependencies, relocating, running its
 // initialisers) started on a worker while the window is prepared; its set-up still runs on
@@ -433,8 +435,8 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     });
 
     // The first frame's icons are drawn on a worker meanwhile, as the last start asked for them.
-    FirstFrameIcons::start(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                           + QStringLiteral("/first-frame-icons.ini"));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    FirstFrameIcons::start(cache + QStringLiteral("/first-frame-icons.ini"));
     // The fonts go on loading while the window, the translations and the services are set up.
     installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
@@ -447,6 +449,10 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     configureDesktopWindow(window);
     QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), &FirstFrameIcons::finish,
                      Qt::SingleShotConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, cache] { FirstFrameFonts::record(window->contentItem(), cache + kFirstFrameFonts); },
+        Qt::SingleShotConnection);
     initializeApp(registrations);
 
     // The rest waits for the flags without blocking: the event loop keeps delivering what the
@@ -456,6 +462,9 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
         if (enginePointer)
             continueWithFlags(*enginePointer, flags);
     });
+    // While the core answers, the UI thread loads the font faces the first page will draw with.
+    awaitKitFonts();
+    FirstFrameFonts::warm(cache + kFirstFrameFonts);
     return true;
 }
 
