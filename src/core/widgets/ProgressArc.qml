@@ -18,7 +18,8 @@ Item {
         anchors.fill: parent
         sourceSize.width: Math.max(1, Math.ceil(root.width))
         sourceSize.height: Math.max(1, Math.ceil(root.height))
-        source: root.width > 0 && root.height > 0
+        // A hidden spinner (the switch's, while nothing is under way) draws no arc at all.
+        source: root.visible && root.width > 0 && root.height > 0
                 ? "image://arc/" + Math.round(1000 * root.strokeWidth / root.width) + "/"
                   + root.color.toString().substring(1)
                 : ""

@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(image.pixel(size.width() / 2, strokeMiddle), top);
     }
 
-    // The spinner shows the provider's arc in its colour and turns only while visible.
+    // The spinner shows the provider's arc in its colour and turns only while visible; hidden,
+    // it draws no arc at all.
     void spinnerTurnsOnlyWhileVisible()
     {
         QQmlEngine engine;
@@ -106,8 +107,11 @@ private slots:
         QVERIFY(rotation->property("running").toBool());
         arc->setVisible(false);
         QVERIFY(!rotation->property("running").toBool());
+        QCOMPARE(image->property("source").toUrl(), QUrl());
         arc->setVisible(true);
         QVERIFY(rotation->property("running").toBool());
+        QCOMPARE(image->property("source").toUrl().host(), QStringLiteral("arc"));
+        QTRY_COMPARE(image->property("status").toInt(), 1);
     }
 };
 
