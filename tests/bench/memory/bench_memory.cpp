@@ -32,13 +32,15 @@
 // cache loses it. --collect runs the script engine's collector before each sample.
 //
 // Pages opened and closed: the program's own route stack on the home screen, in a process of
-// its own, opens the server selection screen (and then the language page) and closes it again,
-// several times. The resident size is taken before each opening, with the page open, and after
+// its own, opens a light page once ("first": what the first page opened after start-up makes
+// for all pages), then the server selection screen (and then the language page) and closes it
+// again, several times. The resident size is taken before each opening, with the page open, and after
 // it has closed and the program has been idle for a while. Target: closing gives back what
 // opening took (within 2 MiB of the size before), and repeating it does not grow the process.
 #include "core/common/service_locator.h"
 #include "core/common/state_container.h"
 #include "core/desktop/desktop_window.h"
+#include "core/desktop/page_memory.h"
 #include "core/router/app_router.h"
 #include "core/widgets/kit_setup.h"
 #include "core/services/notification/notification_service.h"
@@ -356,7 +358,9 @@ void dumpResidentPages(const QString& pagesFile, const QString& chunksFile)
 // One page opened from home (none for an empty path) and closed again, `cycles` times: the resident size before each
 // opening, once the page is open and drawn, and after it has closed and the program has had
 // its idle time. Prints "<name>_before_kb=a,b,.. <name>_open_kb=.. <name>_closed_kb=..".
-void openAndClose(const QString& path, const char* name, int cycles, QQuickWindow& window)
+// `release`: for a page that does not release what it leaves when it closes, the release that a
+// large page's closing makes, done here before the sample after closing.
+void openAndClose(const QString& path, const char* name, int cycles, QQuickWindow& window, QQmlEngine* release = nullptr)
 {
     auto router = sl().get<AppRouter>();
     const auto settle = [&window](int ms) {
@@ -410,6 +414,12 @@ void openAndClose(const QString& path, const char* name, int cycles, QQuickWindo
             router->pop();
         // Longer than the pop transition and the idle time after the page has gone.
         settle(2500);
+        if (release) {
+            PageMemory::release(release);
+            settle(PageMemory::kTrimDelay.count());
+            PageMemory::trimHeap();
+            settle(300);
+        }
         take(closed, closedAnon, closedHeap);
         dump(i, "closed");
     }
@@ -465,6 +475,12 @@ int runPages(const Options& o, int argc, char** argv)
     std::printf("tray=%s ", tray ? "present" : "ABSENT");
     // The same waits with no page opened: what the home screen itself does meanwhile.
     openAndClose(QString(), "idle", std::max(1, qEnvironmentVariableIntValue("BENCH_MEMORY_IDLE_CYCLES")), window);
+    // The first page opened after start-up, whichever it is, makes what every page shares and
+    // keeps for the next (the push and pop transitions, the app bar, the page frame's compiled
+    // types, the drawing states they need): a light page goes first, with what only it used
+    // released after it, so that the figures of the pages after it are what each of them takes
+    // and leaves.
+    openAndClose(QStringLiteral("/support"), "first", 1, window, &engine);
     openAndClose(QStringLiteral("/server-selection"), "selection", o.pageCycles, window);
     openAndClose(QStringLiteral("/language"), "language", o.pageCycles, window);
     std::printf("\n");
@@ -594,6 +610,7 @@ int main(int argc, char** argv)
         const QByteArray out = finish(*p);
         std::printf("pages opened and closed: %s", out.constData());
         reportPage(out, "idle");
+        reportPage(out, "first");
         reportPage(out, "selection");
         reportPage(out, "language");
     };
