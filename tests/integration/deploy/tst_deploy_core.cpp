@@ -30,7 +30,8 @@ class TestDeployCore : public QObject {
     // The next progress item, skipping nothing; status "" when none came in time.
     PrivateServerStatus next()
     {
-        if (m_items->isEmpty() && !m_items->wait(6000))
+        // Provisioning alone takes the simulated provider seconds; a loaded machine stretches it.
+        if (m_items->isEmpty() && !m_items->wait(20000))
             return {};
         return m_items->takeFirst().at(0).value<PrivateServerStatus>();
     }
