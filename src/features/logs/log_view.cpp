@@ -80,8 +80,10 @@ double layOut(QTextLayout& layout, const LogLineEntry& entry, const QColor& text
 
 namespace {
 // How far beside the view lines are laid out to measure the distances the follow rule reads:
-// once a measured distance reaches its threshold, what lies beyond can only add to it.
+// once a measured distance reaches its threshold, what lies beyond can only add to it. Every
+// line is at least a pixel high, so more lines than that on one side need no measuring.
 constexpr double kMeasured = DiagnosticLogModel::kFollowThreshold;
+constexpr int kUnmeasuredLines = int(kMeasured) + 1;
 // Laid-out lines kept beyond those shown, so that scrolling back and forth does not shape them again.
 constexpr size_t kKeptLines = 400;
 } // namespace
@@ -222,7 +224,11 @@ void LogView::setModel(DiagnosticLogModel* model)
                 [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
         connect(m_model, &QAbstractItemModel::modelReset, this, &LogView::reset);
         connect(m_model, &QAbstractItemModel::layoutChanged, this, &LogView::reset);
-        connect(m_model, &QObject::destroyed, this, &LogView::reset);
+        // Gone before the view: nothing of it may be asked any more.
+        connect(m_model, &QObject::destroyed, this, [this] {
+            m_model = nullptr;
+            reset();
+        });
     }
     reset();
     emit modelChanged();
@@ -383,7 +389,7 @@ void LogView::ensureLayout()
         // Below the view: exact up to the measured distance, then estimated.
         double below = bottom - viewHeight;
         int row = next;
-        for (; row < m_count && below < kMeasured; ++row) {
+        for (; m_count - row < kUnmeasuredLines && row < m_count && below < kMeasured; ++row) {
             const double h = heightOf(row);
             below += h;
             laid += h;
@@ -392,7 +398,7 @@ void LogView::ensureLayout()
         // Above the view, likewise.
         double above = m_topOffset;
         int up = m_topRow - 1;
-        for (; up >= 0 && above < kMeasured; --up) {
+        for (; up + 1 < kUnmeasuredLines && up >= 0 && above < kMeasured; --up) {
             const double h = heightOf(up);
             above += h;
             laid += h;

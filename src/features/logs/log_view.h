@@ -40,10 +40,11 @@ double layOut(QTextLayout& layout, const LogLineEntry& entry, const QColor& text
 //
 // Only the lines near the view are laid out, so the height of the whole log is not known. The
 // follow rule needs two things: whether the log reaches more than 64 px beyond the view, and
-// whether the view is less than 64 px above the end. Both are measured exactly (the lines
-// next to the view are laid out until they pass twice that distance); past that the rest is
-// estimated from the average height of the lines laid out, which can only move a number that
-// is already well beyond the threshold, so no decision of the rule depends on the estimate.
+// whether the view is less than 64 px above the end. Both are measured exactly: the lines
+// next to the view are laid out until they reach that distance, unless there are more than 64
+// of them (every line is at least a pixel high, so they reach it anyway). Past that the rest
+// is estimated from the average height of the lines laid out, which can only add to a
+// distance already beyond the threshold, so no decision of the rule depends on the estimate.
 class LogView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
