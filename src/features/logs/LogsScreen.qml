@@ -12,12 +12,9 @@ BaseScreen {
         id: logModel
         // Once per turn of the event loop, however many lines arrived in it.
         onJumpToEnd: jumpLater.restart()
-        // The list gets its height only once it stands at the end of what was read: without
-        // one it lays out no row, so the rows at the top of a long log are never made.
         Component.onCompleted: {
             start()
             logList.positionViewAtEnd()
-            logList.placed = true
         }
     }
     Timer {
@@ -48,12 +45,17 @@ BaseScreen {
         }
     }
 
-    InfoRow {
+    // What shows only when the log cannot be read is made only then: an open that reads the
+    // log does not pay for it.
+    Loader {
         id: notice
-        objectName: "logs.notice"
         width: parent.width
-        visible: logModel.state === "error"
-        text: qsTrId("cannot_view_logs")
+        active: logModel.state === "error"
+        visible: active
+        sourceComponent: InfoRow {
+            objectName: "logs.notice"
+            text: qsTrId("cannot_view_logs")
+        }
     }
 
     Rectangle {
@@ -68,9 +70,13 @@ BaseScreen {
         radius: 16
         clip: true
 
-        LoadingIndicator {
+        // The log is read before the first frame: the spinner is made only if it is still
+        // being read once the page is up.
+        Loader {
             anchors.centerIn: parent
-            visible: logModel.state === "loading"
+            active: logModel.state === "loading"
+            asynchronous: true
+            sourceComponent: LoadingIndicator {}
         }
 
         AppText {
@@ -83,39 +89,21 @@ BaseScreen {
             font: Theme.monospace(12)
         }
 
-        ListView {
+        LogView {
             id: logList
             objectName: "logs.list"
-            property bool placed: false
 
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.fill: parent
             anchors.margins: 8
-            height: placed ? parent.height - 16 : 0
             visible: logModel.state === "data"
             model: logModel
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
+            textColor: Theme.colors.textPrimary
             activeFocusOnTab: true
             Accessible.role: Accessible.List
             Accessible.name: qsTrId("Diagnostic Logs")
-            Keys.onUpPressed: flick(0, 800)
-            Keys.onDownPressed: flick(0, -800)
 
-            onContentYChanged: logModel.scrolled(contentHeight, height, contentY - originY)
+            onViewportChanged: logModel.scrolled(contentHeight, height, contentY)
             onHeightChanged: screen.jumpToEnd()
-
-            delegate: LogLineItem {
-                required entry
-
-                width: ListView.view.width
-                height: implicitHeight
-                textColor: Theme.colors.textPrimary
-                Accessible.role: Accessible.StaticText
-                Accessible.name: displayText
-            }
         }
     }
 }

@@ -34,6 +34,10 @@ void DiagnosticLogModel::classBegin()
     m_firstRead = QtConcurrent::run([tail] {
         Read read;
         read.changed = tail->poll(&read.appended, &read.dropped);
+        // The rows too are made here, while the page is built.
+        read.rows = std::make_unique<std::deque<Row>>();
+        for (const QString& line : tail->lines())
+            read.rows->emplace_back(line);
         return read;
     });
 }
@@ -64,15 +68,15 @@ QVariant DiagnosticLogModel::data(const QModelIndex& index, int role) const
     const Row& unread = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole || role == LineRole)
         return unread.raw;
-    const Row& row = unread.parsedOnce();
+    const Parsed& row = unread.parsedOnce();
     LogLineEntry entry;
-    entry.line = row.raw;
-    if (row.parsed) {
+    entry.line = unread.raw;
+    if (row.log) {
         entry.parsed = true;
-        entry.level = row.parsed->level.toUpper();
-        entry.service = row.parsed->service;
-        entry.duration = row.parsed->duration;
-        entry.message = row.parsed->msg;
+        entry.level = row.log->level.toUpper();
+        entry.service = row.log->service;
+        entry.duration = row.log->duration;
+        entry.message = row.log->msg;
         entry.levelColor = row.levelColor;
         entry.serviceColor = row.serviceColor;
     }
@@ -105,17 +109,18 @@ QHash<int, QByteArray> DiagnosticLogModel::roleNames() const
             {LevelColorRole, "levelColor"}, {ServiceColorRole, "serviceColor"}, {EntryRole, "entry"}};
 }
 
-const DiagnosticLogModel::Row& DiagnosticLogModel::Row::parsedOnce() const
+const DiagnosticLogModel::Parsed& DiagnosticLogModel::Row::parsedOnce() const
 {
-    if (!read) {
-        read = true;
-        parsed = parseLogLine(raw);
-        if (parsed) {
-            levelColor = getLevelColor(parsed->level);
-            serviceColor = colorForId(parsed->service);
+    if (!parsed) {
+        auto found = std::make_unique<Parsed>();
+        found->log = parseLogLine(raw);
+        if (found->log) {
+            found->levelColor = getLevelColor(found->log->level);
+            found->serviceColor = colorForId(found->log->service);
         }
+        parsed = std::move(found);
     }
-    return *this;
+    return *parsed;
 }
 
 void DiagnosticLogModel::setState(const QString& state, const QString& error)
@@ -149,7 +154,7 @@ void DiagnosticLogModel::refresh()
     if (m_firstRead.isValid()) {
         // Waits for what is left of the worker's read; one the pool has not begun yet is run
         // here instead of waiting for a thread.
-        read = m_firstRead.result();
+        read = m_firstRead.takeResult();
         m_firstRead = {};
     } else {
         read.changed = m_tail->poll(&read.appended, &read.dropped);
@@ -164,7 +169,13 @@ void DiagnosticLogModel::refresh()
         m_rows.erase(m_rows.begin(), m_rows.begin() + gone);
         endRemoveRows();
     }
-    if (appended > 0) {
+    if (appended > 0 && m_rows.empty() && read.rows && int(read.rows->size()) == appended) {
+        beginInsertRows({}, 0, appended - 1);
+        m_rows = std::move(*read.rows);
+        endInsertRows();
+        if (m_follow)
+            emit jumpToEnd();
+    } else if (appended > 0) {
         const auto& lines = m_tail->lines();
         const int first = int(m_rows.size());
         beginInsertRows({}, first, first + appended - 1);

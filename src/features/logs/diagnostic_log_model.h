@@ -88,25 +88,31 @@ signals:
 
 private:
     // A line is parsed when a view first asks for it: only the rows shown pay for parsing.
+    // What parsing finds is kept apart, so that a row is small to make and to move.
+    struct Parsed {
+        std::optional<ParsedLog> log;
+        QColor levelColor;
+        QColor serviceColor;
+    };
     struct Row {
         explicit Row(QString line) : raw(std::move(line)) {}
         QString raw;
-        mutable bool read = false;
-        mutable std::optional<ParsedLog> parsed;
-        mutable QColor levelColor;
-        mutable QColor serviceColor;
+        mutable std::unique_ptr<const Parsed> parsed;
 
-        const Row& parsedOnce() const;
+        const Parsed& parsedOnce() const;
     };
     void setState(const QString& state, const QString& error = {});
     // Finds the file (once); false when the log directory cannot be had.
     bool openTail();
 
-    // The outcome of one read of the file.
+    // The outcome of one read of the file; the first read also brings its rows, made on the
+    // worker.
     struct Read {
         bool changed = false;
         int appended = 0;
         int dropped = 0;
+        // Held by pointer: a result is moved out of its future only when that cannot throw.
+        std::unique_ptr<std::deque<Row>> rows;
     };
 
     std::function<QString()> m_logDirectory;

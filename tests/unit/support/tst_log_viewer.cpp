@@ -1,10 +1,12 @@
 // The log viewer: reading keyed lines and their colours, following a file that grows while
-// the page is open, keeping to the cap on a long file, and when the view follows the end.
+// the page is open, keeping to the cap on a long file, when the view follows the end, and
+// how the view scrolls, wraps and reads to a screen reader.
 #include "features/logs/diagnostic_log_model.h"
 #include "features/logs/log_line.h"
-#include "features/logs/log_line_item.h"
 #include "features/logs/log_tail.h"
+#include "features/logs/log_view.h"
 #include "core/widgets/kit_setup.h"
+#include "core/widgets/theme_tokens.h"
 #include "support/fake_share_service.h"
 #include "support/test_support.h"
 
@@ -15,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<ParsedLog>)
@@ -35,6 +38,44 @@ QByteArray numberedLines(int from, int to)
                "\"\n";
     return out;
 }
+
+// The log page over a log of `lines` numbered lines, shown in a window as in the program.
+struct LogPage {
+    explicit LogPage(int lines, const QByteArray& after = {})
+    {
+        const QString logs = env.appDirectory() + QStringLiteral("/logs");
+        QDir().mkpath(logs);
+        path = logs + QStringLiteral("/halvix.log");
+        append(path, numberedLines(0, lines) + after);
+        installKit(engine);
+        window.resize(390, 800);
+        page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
+        if (!page)
+            return;
+        auto* root = qobject_cast<QQuickItem*>(page.get());
+        root->setParentItem(window.contentItem());
+        view = qobject_cast<LogView*>(findItem(root, QStringLiteral("logs.list")));
+        model = view ? view->model() : nullptr;
+        window.show();
+    }
+    // The text of a shown line and where it stands in the view.
+    QPair<QString, double> firstShown()
+    {
+        const LogView::Shown first = view->shownLines().constFirst();
+        return {view->textOf(first.key), first.y};
+    }
+    QString lastShown() { return view->textOf(view->shownLines().constLast().key); }
+
+    TestEnvironment env;
+    QString path;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> page;
+    LogView* view = nullptr;
+    DiagnosticLogModel* model = nullptr;
+};
+
+QString shownText(int i) { return QStringLiteral("INFO [%1 1ms] line %2").arg(i % 7).arg(i); }
 } // namespace
 
 class TestLogViewer : public QObject {
@@ -106,19 +147,19 @@ private slots:
 
     void aKeyedLineIsDrawnInItsColoursAsPlainText()
     {
-        LogLineItem item;
-        item.setParsed(true);
-        item.setLevel(QStringLiteral("INFO"));
-        item.setService(QStringLiteral("dns"));
-        item.setDuration(QStringLiteral("3ms"));
-        item.setMessage(QStringLiteral("lookup done"));
-        item.setLevelColor(getLevelColor(QStringLiteral("info")));
-        item.setServiceColor(colorForId(QStringLiteral("dns")));
-        item.setTextColor(Qt::white);
-        QCOMPARE(item.displayText(), QStringLiteral("INFO [dns 3ms] lookup done"));
-        const auto runs = item.runs();
+        LogLineEntry entry;
+        entry.parsed = true;
+        entry.level = QStringLiteral("INFO");
+        entry.service = QStringLiteral("dns");
+        entry.duration = QStringLiteral("3ms");
+        entry.message = QStringLiteral("lookup done");
+        entry.levelColor = getLevelColor(QStringLiteral("info"));
+        entry.serviceColor = colorForId(QStringLiteral("dns"));
+        const QString text = LogLineText::displayText(entry);
+        QCOMPARE(text, QStringLiteral("INFO [dns 3ms] lookup done"));
+        const auto runs = LogLineText::runs(entry, Qt::white);
         QCOMPARE(runs.size(), 4);
-        auto textOf = [&](const LogLineItem::Run& r) { return item.displayText().mid(r.start, r.length); };
+        auto textOf = [&](const LogLineText::Run& r) { return text.mid(r.start, r.length); };
         QCOMPARE(textOf(runs[0]), QStringLiteral("INFO"));
         QVERIFY(runs[0].bold);
         QCOMPARE(runs[0].color, QColor(0x00, 0xBC, 0xD4));
@@ -127,32 +168,31 @@ private slots:
         QCOMPARE(textOf(runs[3]), QStringLiteral("lookup done"));
         QCOMPARE(runs[3].color, QColor(Qt::white));
 
-        LogLineItem raw;
-        raw.setLine(QStringLiteral("<b>not bold</b> &amp;"));
-        QCOMPARE(raw.displayText(), QStringLiteral("<b>not bold</b> &amp;"));
+        LogLineEntry raw;
+        raw.line = QStringLiteral("<b>not bold</b> &amp;");
+        QCOMPARE(LogLineText::displayText(raw), QStringLiteral("<b>not bold</b> &amp;"));
     }
 
-    // What reaches the screen: each part in its colour, and the line wrapped to the row's width.
-    void aRowDrawsItsPartsInTheirColoursAndWrapsToItsWidth()
+    // What reaches the screen: each part in its colour, and the lines wrapped to the view's
+    // width, again whenever the width changes.
+    void theViewDrawsEachPartInItsColourAndWrapsToItsWidth()
     {
+        TestEnvironment env;
+        append(env.home() + QStringLiteral("/halvix.log"),
+               "level=info service=dns duration=3ms msg=\"lookup done, and a message long enough to need a "
+               "second line at half the width\"\n");
+        DiagnosticLogModel model([dir = env.home()] { return dir; }, 10);
+        model.start();
         QQuickWindow window;
         window.setColor(Qt::black);
         window.resize(600, 200);
-        LogLineItem row;
-        LogLineEntry entry;
-        entry.line = QStringLiteral("level=info service=dns duration=3ms msg=\"lookup done\"");
-        entry.parsed = true;
-        entry.level = QStringLiteral("INFO");
-        entry.service = QStringLiteral("dns");
-        entry.duration = QStringLiteral("3ms");
-        entry.message = QStringLiteral("lookup done, and a message long enough to need a second line at half the width");
-        entry.levelColor = getLevelColor(QStringLiteral("info"));
-        entry.serviceColor = colorForId(QStringLiteral("dns"));
-        row.setEntry(QVariant::fromValue(entry));
-        row.setTextColor(Qt::white);
-        row.setParentItem(window.contentItem());
-        row.setWidth(600);
-        const double oneLine = row.implicitHeight();
+        LogView view;
+        view.setModel(&model);
+        view.setTextColor(Qt::white);
+        view.setParentItem(window.contentItem());
+        view.setSize(QSizeF(600, 200));
+        QCOMPARE(view.shownLines().size(), 1);
+        const double oneLine = view.shownLines()[0].height;
         QVERIFY(oneLine > 0);
 
         // Where each colour shows, left to right: the level, then the bracket, then the message.
@@ -164,16 +204,17 @@ private slots:
                         return x;
             return -1;
         };
-        const int level = firstColumnOf(entry.levelColor);
-        const int service = firstColumnOf(entry.serviceColor);
+        const int level = firstColumnOf(getLevelColor(QStringLiteral("info")));
+        const int service = firstColumnOf(colorForId(QStringLiteral("dns")));
         const int message = firstColumnOf(Qt::white);
         QVERIFY2(level >= 0 && service > level && message > service,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(level).arg(service).arg(message)));
 
-        row.setWidth(300);
-        QVERIFY(row.implicitHeight() >= 2 * oneLine);
-        row.setWidth(600);
-        QCOMPARE(row.implicitHeight(), oneLine);
+        view.setWidth(300);
+        QVERIFY(view.shownLines()[0].height >= 2 * oneLine);
+        QVERIFY(view.contentHeight() >= 2 * oneLine);
+        view.setWidth(600);
+        QCOMPARE(view.shownLines()[0].height, oneLine);
     }
 
     void theViewerFollowsAFileThatGrows()
@@ -316,9 +357,9 @@ private slots:
         auto page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
         QVERIFY(page);
         auto* root = qobject_cast<QQuickItem*>(page.get());
+        // Made only when it shows.
         QQuickItem* notice = findItem(root, QStringLiteral("logs.notice"));
-        QVERIFY(notice);
-        QCOMPARE(notice->isVisible(), !readable);
+        QCOMPARE(notice && notice->isVisible(), !readable);
         QCOMPARE(findItem(root, QStringLiteral("logs.list"))->isVisible(), readable);
     }
 
@@ -326,31 +367,132 @@ private slots:
     // any other as it was written, markup and all.
     void thePageOpensAtTheEndOfTheLog()
     {
-        TestEnvironment env;
-        const QString logs = env.appDirectory() + QStringLiteral("/logs");
-        QDir().mkpath(logs);
-        append(logs + QStringLiteral("/halvix.log"), numberedLines(0, 400) + "<b>not bold</b> &amp; level=info\n");
-        QQmlEngine engine;
-        installKit(engine);
-        auto page = loadPage(engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
-        QVERIFY(page);
-        QQuickItem* list = findItem(qobject_cast<QQuickItem*>(page.get()), QStringLiteral("logs.list"));
+        LogPage log(400, "<b>not bold</b> &amp; level=info\n");
+        QVERIFY(log.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&log.window));
+        QQuickItem* list = log.view;
         QVERIFY(list->property("atYEnd").toBool());
-        // The rows in the view's window (rows set aside for reuse stay children, out of it).
-        const double top = list->property("contentY").toDouble();
+        // A screen reader reads the view as the list of its shown lines, each a text named by
+        // what it shows, where it shows.
+        QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(readable);
+        QCOMPARE(readable->role(), QAccessible::List);
+        QCOMPARE(readable->text(QAccessible::Name), QStringLiteral("Diagnostic Logs"));
+        const QRect listRect = readable->rect();
         QStringList shown;
-        for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
-            if (row->y() + row->height() > top && row->y() < top + list->height()) {
-                shown << row->property("displayText").toString();
-                // A screen reader reads each row as a text named by what it shows.
-                QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(row);
-                QVERIFY(readable);
-                QCOMPARE(readable->role(), QAccessible::StaticText);
-                QCOMPARE(readable->text(QAccessible::Name), shown.last());
-            }
+        for (int i = 0; i < readable->childCount(); ++i) {
+            QAccessibleInterface* row = readable->child(i);
+            QVERIFY(row && row->isValid());
+            QCOMPARE(row->role(), QAccessible::StaticText);
+            QCOMPARE(row->parent(), readable);
+            QCOMPARE(readable->indexOfChild(row), i);
+            QVERIFY(listRect.intersects(row->rect()));
+            shown << row->text(QAccessible::Name);
+        }
         QVERIFY2(shown.contains(QStringLiteral("INFO [0 1ms] line 399")), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(QStringLiteral("<b>not bold</b> &amp; level=info")), qPrintable(shown.join(u'\n')));
         QVERIFY(!shown.contains(QStringLiteral("INFO [0 1ms] line 0")));
+    }
+
+    // Scrolled up, the view stays on the lines the user reads while new lines arrive, also when
+    // as many old ones drop off the top of a log at its cap.
+    void newLinesDoNotMoveAViewScrolledUp_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("below the cap") << 400;
+        QTest::newRow("at the cap") << int(LogTail::kDefaultMaxLines);
+    }
+    void newLinesDoNotMoveAViewScrolledUp()
+    {
+        QFETCH(int, lines);
+        LogPage log(lines);
+        QVERIFY(log.view && log.model);
+        QTRY_VERIFY(log.view->atYEnd());
+        QVERIFY(log.model->follow());
+        log.view->scrollBy(-300);
+        QVERIFY(!log.model->follow());
+        QVERIFY(!log.view->atYEnd());
+        const auto before = log.firstShown();
+
+        append(log.path, numberedLines(lines, lines + 20));
+        QTRY_COMPARE(log.model->data(log.model->index(log.model->rowCount() - 1), DiagnosticLogModel::MessageRole),
+                     QVariant(QStringLiteral("line %1").arg(lines + 19)));
+        QCOMPARE(log.view->count(), std::min(lines + 20, int(LogTail::kDefaultMaxLines)));
+        QCoreApplication::processEvents();
+        QCOMPARE(log.firstShown(), before);
+        QVERIFY(!log.model->follow());
+    }
+
+    // Back within 64 px of the end, the view follows the end again as lines arrive.
+    void backNearTheEndTheViewFollowsAgain()
+    {
+        LogPage log(400);
+        QVERIFY(log.view);
+        log.view->scrollBy(-300);
+        QVERIFY(!log.model->follow());
+        log.view->scrollBy(250);
+        QVERIFY(log.model->follow());
+        QVERIFY(!log.view->atYEnd());
+        append(log.path, numberedLines(400, 405));
+        QTRY_COMPARE(log.lastShown(), shownText(404));
+        QVERIFY(log.view->atYEnd());
+        QVERIFY(log.model->follow());
+    }
+
+    // Keys, the wheel, the touchpad and a drag each move the view up by their step; the line
+    // that was at the top moves down by as much.
+    void keysWheelAndDragScrollTheView_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("step");
+        const double lineHeight = QFontMetricsF(ThemeTokens::monospace(13)).lineSpacing();
+        QTest::newRow("up key") << "up" << LogView::kKeyStep;
+        QTest::newRow("page up") << "pageup" << -lineHeight; // less than the view's height by a line
+        QTest::newRow("wheel notch") << "wheel" << QGuiApplication::styleHints()->wheelScrollLines() * lineHeight;
+        QTest::newRow("touchpad") << "touchpad" << 45.0;
+        QTest::newRow("drag") << "drag" << 150.0;
+    }
+    void keysWheelAndDragScrollTheView()
+    {
+        QFETCH(QString, input);
+        QFETCH(double, step);
+        LogPage log(400);
+        QVERIFY(log.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&log.window));
+        QTRY_VERIFY(log.view->atYEnd());
+        if (step < 0)
+            step += log.view->height();
+        const auto before = log.firstShown();
+        const QPointF centre = log.view->mapToScene(QPointF(log.view->width() / 2, log.view->height() / 2));
+        if (input == QLatin1String("up") || input == QLatin1String("pageup")) {
+            log.view->forceActiveFocus();
+            QTest::keyClick(&log.window, input == QLatin1String("up") ? Qt::Key_Up : Qt::Key_PageUp);
+        } else if (input == QLatin1String("drag")) {
+            QTest::mousePress(&log.window, Qt::LeftButton, {}, centre.toPoint());
+            QTest::mouseMove(&log.window, (centre + QPointF(0, 50)).toPoint());
+            QTest::mouseMove(&log.window, (centre + QPointF(0, step)).toPoint());
+            QTest::mouseRelease(&log.window, Qt::LeftButton, {}, (centre + QPointF(0, step)).toPoint());
+        } else {
+            const bool pixels = input == QLatin1String("touchpad");
+            QWheelEvent wheel(centre, log.window.mapToGlobal(centre), pixels ? QPoint(0, int(step)) : QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&log.window, &wheel);
+        }
+        QVERIFY(!log.view->atYEnd());
+        // A short step stays near enough to the end to keep following.
+        QCOMPARE(log.model->follow(), step < DiagnosticLogModel::kFollowThreshold);
+        // The former top line, now lower by the step.
+        const auto moved = std::find_if(log.view->shownLines().cbegin(), log.view->shownLines().cend(),
+                                        [&](const LogView::Shown& s) { return log.view->textOf(s.key) == before.first; });
+        QVERIFY(moved != log.view->shownLines().cend());
+        QCOMPARE(moved->y, before.second + step);
+
+        // And back down: never past the end.
+        log.view->forceActiveFocus();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(&log.window, Qt::Key_PageDown);
+        QVERIFY(log.view->atYEnd());
+        QCOMPARE(log.lastShown(), shownText(399));
     }
 
     void sharingHandsOverTheCoreLogFile()
