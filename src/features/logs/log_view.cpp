@@ -202,6 +202,8 @@ LogView::LogView(QQuickItem* parent) : QQuickItem(parent)
     setFlag(ItemHasContents);
     setClip(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    m_coast.setInterval(16);
+    connect(&m_coast, &QTimer::timeout, this, &LogView::coast);
 }
 
 LogView::~LogView()
@@ -601,14 +603,18 @@ void LogView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
+    stopCoasting();
     scrollBy(dy);
     event->accept();
 }
 
 void LogView::mousePressEvent(QMouseEvent* event)
 {
+    stopCoasting();
     m_dragging = true;
     m_dragY = event->position().y();
+    m_dragTime = event->timestamp();
+    m_velocity = 0;
     event->accept();
 }
 
@@ -617,7 +623,11 @@ void LogView::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging)
         return;
     const double y = event->position().y();
-    scrollBy(m_dragY - y);
+    const double dy = m_dragY - y;
+    if (event->timestamp() > m_dragTime)
+        m_velocity = std::clamp(dy / double(event->timestamp() - m_dragTime), -kMaxCoastVelocity, kMaxCoastVelocity);
+    m_dragTime = event->timestamp();
+    scrollBy(dy);
     m_dragY = y;
     event->accept();
 }
@@ -625,11 +635,35 @@ void LogView::mouseMoveEvent(QMouseEvent* event)
 void LogView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
+    // Held still before it was let go, the view stays where it was dragged to.
+    if (event->timestamp() - m_dragTime <= quint64(kCoastAfterStillMs) && m_velocity != 0) {
+        m_coastClock.start();
+        m_coast.start();
+    }
     event->accept();
+}
+
+void LogView::coast()
+{
+    const double elapsed = double(std::max<qint64>(1, m_coastClock.restart()));
+    const double before = contentY();
+    scrollBy(m_velocity * elapsed);
+    const double slower = std::abs(m_velocity) - kCoastDeceleration * elapsed;
+    m_velocity = slower > 0 ? std::copysign(slower, m_velocity) : 0;
+    // Stopped, or against the top or the end of the log.
+    if (m_velocity == 0 || contentY() == before)
+        stopCoasting();
+}
+
+void LogView::stopCoasting()
+{
+    m_coast.stop();
+    m_velocity = 0;
 }
 
 void LogView::keyPressEvent(QKeyEvent* event)
 {
+    stopCoasting();
     const double page = std::max(1.0, height() - QFontMetricsF(ThemeTokens::monospace(13)).lineSpacing());
     switch (event->key()) {
     case Qt::Key_Up:

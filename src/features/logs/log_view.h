@@ -3,10 +3,12 @@
 #include "features/logs/log_line.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <unordered_map>
@@ -63,6 +65,12 @@ public:
     // How far one arrow key moves the view: about what the list this replaced travelled on
     // the flick an arrow key started.
     static constexpr double kKeyStep = 200;
+    // A drag let go while moving coasts on and slows down, as a flicked list does: at most
+    // this fast (pixels per millisecond), slowing by this much per millisecond, and only when
+    // the pointer still moved this shortly (milliseconds) before it was let go.
+    static constexpr double kMaxCoastVelocity = 2.5;
+    static constexpr double kCoastDeceleration = 0.0015;
+    static constexpr qint64 kCoastAfterStillMs = 50;
 
     explicit LogView(QQuickItem* parent = nullptr);
     ~LogView() override;
@@ -155,6 +163,14 @@ private:
 
     bool m_dragging = false;
     double m_dragY = 0;
+    // The drag's last move (event time) and speed (pixels per millisecond towards the end).
+    quint64 m_dragTime = 0;
+    double m_velocity = 0;
+    // Coasting after a drag: a step each frame, by the time since the last one.
+    QTimer m_coast;
+    QElapsedTimer m_coastClock;
+    void coast();
+    void stopCoasting();
 
     friend class LogViewAccessible;
     friend class LogLineAccessible;

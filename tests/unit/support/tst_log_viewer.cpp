@@ -471,7 +471,9 @@ private slots:
             QTest::mousePress(&log.window, Qt::LeftButton, {}, centre.toPoint());
             QTest::mouseMove(&log.window, (centre + QPointF(0, 50)).toPoint());
             QTest::mouseMove(&log.window, (centre + QPointF(0, step)).toPoint());
-            QTest::mouseRelease(&log.window, Qt::LeftButton, {}, (centre + QPointF(0, step)).toPoint());
+            // Held still before it is let go: the view does not coast on.
+            QTest::mouseRelease(&log.window, Qt::LeftButton, {}, (centre + QPointF(0, step)).toPoint(),
+                                int(2 * LogView::kCoastAfterStillMs));
         } else {
             const bool pixels = input == QLatin1String("touchpad");
             QWheelEvent wheel(centre, log.window.mapToGlobal(centre), pixels ? QPoint(0, int(step)) : QPoint(),
@@ -493,6 +495,44 @@ private slots:
             QTest::keyClick(&log.window, Qt::Key_PageDown);
         QVERIFY(log.view->atYEnd());
         QCOMPARE(log.lastShown(), shownText(399));
+    }
+
+    // A drag let go while moving coasts on in its direction, slows down and stops; a press
+    // stops it at once.
+    void aFlickCoastsOnAndSlowsDown()
+    {
+        LogPage log(400);
+        QVERIFY(log.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&log.window));
+        QTRY_VERIFY(log.view->atYEnd());
+        const QPointF centre = log.view->mapToScene(QPointF(log.view->width() / 2, log.view->height() / 2));
+        const auto flick = [&] {
+            QTest::mousePress(&log.window, Qt::LeftButton, {}, centre.toPoint());
+            for (int i = 1; i <= 5; ++i)
+                QTest::mouseMove(&log.window, (centre + QPointF(0, 20 * i)).toPoint(), 10);
+            QTest::mouseRelease(&log.window, Qt::LeftButton, {}, (centre + QPointF(0, 100)).toPoint());
+        };
+        flick();
+        const double released = log.view->contentY();
+        QTRY_VERIFY(log.view->contentY() < released - 100);
+        // It comes to rest.
+        double last = log.view->contentY();
+        QTRY_VERIFY([&] {
+            const double now = log.view->contentY();
+            const bool still = now == last;
+            last = now;
+            return still;
+        }());
+        QVERIFY(log.view->contentY() > 0);
+
+        flick();
+        const double coasting = log.view->contentY();
+        QTest::mousePress(&log.window, Qt::LeftButton, {}, centre.toPoint());
+        const double stopped = log.view->contentY();
+        QVERIFY(stopped <= coasting);
+        QTest::qWait(100);
+        QCOMPARE(log.view->contentY(), stopped);
+        QTest::mouseRelease(&log.window, Qt::LeftButton, {}, centre.toPoint(), 100);
     }
 
     void sharingHandsOverTheCoreLogFile()
