@@ -169,18 +169,34 @@ public:
     }
 
 private:
-    QAccessibleInterface* lineInterface(qint64 key) const
-    {
-        LogView* v = view();
-        auto found = v->m_lineInterfaces.constFind(key);
-        if (found != v->m_lineInterfaces.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* line = new LogLineAccessible(v, key);
-        const QAccessible::Id id = QAccessible::registerAccessibleInterface(line);
-        v->m_lineInterfaces.insert(key, id);
-        return line;
-    }
+    QAccessibleInterface* lineInterface(qint64 key) const { return view()->lineInterface(key); }
 };
+
+QAccessibleInterface* LogView::lineInterface(qint64 key)
+{
+    auto found = m_lineInterfaces.constFind(key);
+    if (found != m_lineInterfaces.constEnd())
+        return QAccessible::accessibleInterface(*found);
+    auto* line = new LogLineAccessible(this, key);
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(line);
+    m_lineInterfaces.insert(key, id);
+    m_linesRead = true;
+    return line;
+}
+
+void LogView::forgetLineInterface(qint64 key)
+{
+    const auto found = m_lineInterfaces.constFind(key);
+    if (found == m_lineInterfaces.constEnd())
+        return;
+    const QAccessible::Id id = *found;
+    // A screen reader that keeps the list's children hears that the line left, while its
+    // interface still answers.
+    QAccessibleEvent gone(QAccessible::accessibleInterface(id), QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    m_lineInterfaces.remove(key);
+    QAccessible::deleteAccessibleInterface(id);
+}
 
 namespace {
 QAccessibleInterface* logViewAccessibleFactory(const QString& className, QObject* object)
@@ -297,9 +313,8 @@ void LogView::rowsRemoved(int first, int last)
 void LogView::dropLines()
 {
     m_lines.clear();
-    for (QAccessible::Id id : std::as_const(m_lineInterfaces))
-        QAccessible::deleteAccessibleInterface(id);
-    m_lineInterfaces.clear();
+    for (const qint64 key : m_lineInterfaces.keys())
+        forgetLineInterface(key);
 }
 
 void LogView::invalidate()
@@ -428,16 +443,17 @@ void LogView::ensureLayout()
             std::erase_if(m_lines, [&](const auto& entry) { return entry.first < first || entry.first > last; });
         }
     }
-    // A screen reader's lines that left the view go with it.
-    for (auto it = m_lineInterfaces.begin(); it != m_lineInterfaces.end();) {
-        const qint64 key = it.key();
-        const bool shown =
-            std::any_of(m_shown.cbegin(), m_shown.cend(), [key](const Shown& s) { return s.key == key; });
-        if (shown) {
-            ++it;
-        } else {
-            QAccessible::deleteAccessibleInterface(it.value());
-            it = m_lineInterfaces.erase(it);
+    // A screen reader's lines that left the view go with it; once one has read the lines, those
+    // that come into view are announced as the list's new children, as a list's new rows are.
+    for (const qint64 key : m_lineInterfaces.keys())
+        if (std::none_of(m_shown.cbegin(), m_shown.cend(), [key](const Shown& s) { return s.key == key; }))
+            forgetLineInterface(key);
+    if (m_linesRead || QAccessible::isActive()) {
+        for (const Shown& s : std::as_const(m_shown)) {
+            if (m_lineInterfaces.contains(s.key))
+                continue;
+            QAccessibleEvent came(lineInterface(s.key), QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&came);
         }
     }
     update();

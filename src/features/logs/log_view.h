@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 class DiagnosticLogModel;
+class QAccessibleInterface;
 
 // How one line of the log viewer reads and is coloured. A keyed line shows its level in bold
 // in the level's colour, "[service duration]" in the service's colour and the message; any
@@ -172,8 +173,14 @@ private:
     void coast();
     void stopCoasting();
 
+    // The screen reader's interface of the line with `key`, made when first asked for.
+    QAccessibleInterface* lineInterface(qint64 key);
+    // Announces that the line left the view and drops its interface.
+    void forgetLineInterface(qint64 key);
     friend class LogViewAccessible;
     friend class LogLineAccessible;
     // The screen reader's interfaces of shown lines, by key.
     QHash<qint64, unsigned> m_lineInterfaces;
+    // A screen reader has asked for the lines: from then on it hears of lines coming into view.
+    bool m_linesRead = false;
 };

@@ -394,6 +394,35 @@ private slots:
         QVERIFY(!shown.contains(QStringLiteral("INFO [0 1ms] line 0")));
     }
 
+    // The lines a screen reader was handed go when they leave the view (it is told so); the
+    // lines that come into view are new children, each with its own text.
+    void linesLeavingTheViewLeaveTheScreenReader()
+    {
+        LogPage log(400);
+        QVERIFY(log.view);
+        QTRY_VERIFY(log.view->atYEnd());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(log.view);
+        QVERIFY(list);
+        QList<QAccessible::Id> before;
+        for (int i = 0; i < list->childCount(); ++i)
+            before << QAccessible::uniqueId(list->child(i));
+        QVERIFY(!before.isEmpty());
+
+        log.view->scrollBy(-2 * log.view->height());
+
+        for (QAccessible::Id id : std::as_const(before))
+            QVERIFY(!QAccessible::accessibleInterface(id));
+        QStringList shown;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* line = list->child(i);
+            QVERIFY(line && line->isValid());
+            QVERIFY(!before.contains(QAccessible::uniqueId(line)));
+            shown << line->text(QAccessible::Name);
+        }
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(!shown.contains(shownText(399)));
+    }
+
     // Scrolled up, the view stays on the lines the user reads while new lines arrive, also when
     // as many old ones drop off the top of a log at its cap.
     void newLinesDoNotMoveAViewScrolledUp_data()
