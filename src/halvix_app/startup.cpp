@@ -53,6 +53,8 @@ namespace Startup {
 namespace {
 const QString kMainQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/Main.qml");
 const QString kRootViewQml = QStringLiteral("qrc:/qt/qml/Halvix/halvix_app/HalvixApp.qml");
+// What the last start's first frame used, kept in the cache folder for the next start.
+const QString kFirstFrameIcons = QStringLiteral("/first-frame-icons.ini");
 const QString kFirstFrameFonts = QStringLiteral("/first-frame-fonts.ini");
 
 // The core library's loading (mapping it and its dependencies, relocating, running its
@@ -436,7 +438,7 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
 
     // The first frame's icons are drawn on a worker meanwhile, as the last start asked for them.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    FirstFrameIcons::start(cache + QStringLiteral("/first-frame-icons.ini"));
+    FirstFrameIcons::start(cache + kFirstFrameIcons);
     // The fonts go on loading while the window, the translations and the services are set up.
     installKitWhileFontsLoad(engine);
     engine.load(QUrl(kMainQml));
@@ -447,11 +449,14 @@ bool run(QQmlApplicationEngine& engine, const std::vector<Registration>& registr
     if (!window)
         return false;
     configureDesktopWindow(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), &FirstFrameIcons::finish,
-                     Qt::SingleShotConnection);
+    // At the first frame itself rather than after it (afterFirstFrame): a start measured to its
+    // first frame ends there, and its lists must be kept all the same.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, cache] { FirstFrameFonts::record(window->contentItem(), cache + kFirstFrameFonts); },
+        [window, cache] {
+            FirstFrameIcons::finish();
+            FirstFrameFonts::record(window->contentItem(), cache + kFirstFrameFonts);
+        },
         Qt::SingleShotConnection);
     initializeApp(registrations);
 

@@ -1,11 +1,10 @@
 #include "core/widgets/first_frame_fonts.h"
 
+#include "core/widgets/kept_records.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QQuickItem>
-#include <QSettings>
-#include <QList>
-#include <algorithm>
 
 namespace FirstFrameFonts {
 
@@ -40,21 +39,18 @@ bool sensible(const Face& face)
            face.pixelSize <= kMaxPixelSize && face.weight >= QFont::Thin && face.weight <= QFont::Black;
 }
 
+const QString kArray = QStringLiteral("fonts");
+const QStringList kKeys{QStringLiteral("family"), QStringLiteral("pixelSize"), QStringLiteral("weight"),
+                        QStringLiteral("italic")};
+
 QList<Face> readList(const QString& file)
 {
-    QSettings settings(file, QSettings::IniFormat);
     QList<Face> list;
-    const int count = std::min(settings.beginReadArray(QStringLiteral("fonts")), kMaxFonts);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        const Face face{settings.value(QStringLiteral("family")).toString(),
-                        settings.value(QStringLiteral("pixelSize")).toInt(),
-                        settings.value(QStringLiteral("weight")).toInt(),
-                        settings.value(QStringLiteral("italic")).toBool()};
+    for (const QVariantList& record : KeptRecords::read(file, kArray, kKeys, kMaxFonts)) {
+        const Face face{record[0].toString(), record[1].toInt(), record[2].toInt(), record[3].toBool()};
         if (sensible(face) && !list.contains(face))
             list.append(face);
     }
-    settings.endArray();
     return list;
 }
 
@@ -93,17 +89,10 @@ void record(QQuickItem* root, const QString& listFile)
     collect(root, faces);
     if (faces.isEmpty() || faces == readList(listFile))
         return;
-    QSettings settings(listFile, QSettings::IniFormat);
-    settings.clear();
-    settings.beginWriteArray(QStringLiteral("fonts"), int(faces.size()));
-    for (int i = 0; i < faces.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("family"), faces[i].family);
-        settings.setValue(QStringLiteral("pixelSize"), faces[i].pixelSize);
-        settings.setValue(QStringLiteral("weight"), faces[i].weight);
-        settings.setValue(QStringLiteral("italic"), faces[i].italic);
-    }
-    settings.endArray();
+    QList<QVariantList> records;
+    for (const Face& face : faces)
+        records.append({face.family, face.pixelSize, face.weight, face.italic});
+    KeptRecords::write(listFile, kArray, kKeys, records);
 }
 
 } // namespace FirstFrameFonts

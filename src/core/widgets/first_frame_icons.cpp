@@ -1,5 +1,6 @@
 #include "core/widgets/first_frame_icons.h"
 
+#include "core/widgets/kept_records.h"
 #include "core/widgets/tinted_image_provider.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QtConcurrent>
 #include <algorithm>
 
@@ -45,37 +45,30 @@ State& state()
 // A side is a size the image element asks for: -1 (none) up to the limit.
 bool sensibleSide(int side) { return side >= -1 && side <= kMaxSide; }
 
+const QString kArray = QStringLiteral("icons");
+const QStringList kKeys{QStringLiteral("id"), QStringLiteral("width"), QStringLiteral("height")};
+
 QList<Request> readList(const QString& file)
 {
-    QSettings settings(file, QSettings::IniFormat);
     QList<Request> list;
-    const int count = std::min(settings.beginReadArray(QStringLiteral("icons")), kMaxIcons);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        const QString id = settings.value(QStringLiteral("id")).toString();
+    for (const QVariantList& record : KeptRecords::read(file, kArray, kKeys, kMaxIcons)) {
+        const QString id = record[0].toString();
         bool wOk = false;
         bool hOk = false;
-        const int w = settings.value(QStringLiteral("width")).toInt(&wOk);
-        const int h = settings.value(QStringLiteral("height")).toInt(&hOk);
+        const int w = record[1].toInt(&wOk);
+        const int h = record[2].toInt(&hOk);
         if (!id.isEmpty() && wOk && hOk && sensibleSide(w) && sensibleSide(h))
             list.append(Request{id, QSize(w, h)});
     }
-    settings.endArray();
     return list;
 }
 
 void writeList(const QString& file, const QList<Request>& list)
 {
-    QSettings settings(file, QSettings::IniFormat);
-    settings.clear();
-    settings.beginWriteArray(QStringLiteral("icons"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("id"), list[i].id);
-        settings.setValue(QStringLiteral("width"), list[i].size.width());
-        settings.setValue(QStringLiteral("height"), list[i].size.height());
-    }
-    settings.endArray();
+    QList<QVariantList> records;
+    for (const Request& r : list)
+        records.append({r.id, r.size.width(), r.size.height()});
+    KeptRecords::write(file, kArray, kKeys, records);
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "core/widgets/first_frame_fonts.h"
+#include "core/widgets/kept_records.h"
 
 #include <QFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGui/private/qfont_p.h>
 #include <QtTest>
@@ -16,32 +16,20 @@ class TestFirstFrameFonts : public QObject {
 
     using Row = std::tuple<QString, int, int>;
 
+    static const inline QStringList kKeys{QStringLiteral("family"), QStringLiteral("pixelSize"),
+                                          QStringLiteral("weight")};
+
     static QList<Row> keptFaces(const QString& file)
     {
-        QSettings settings(file, QSettings::IniFormat);
         QList<Row> rows;
-        const int count = settings.beginReadArray(QStringLiteral("fonts"));
-        for (int i = 0; i < count; ++i) {
-            settings.setArrayIndex(i);
-            rows.append({settings.value(QStringLiteral("family")).toString(),
-                         settings.value(QStringLiteral("pixelSize")).toInt(),
-                         settings.value(QStringLiteral("weight")).toInt()});
-        }
-        settings.endArray();
+        for (const QVariantList& r : KeptRecords::read(file, QStringLiteral("fonts"), kKeys, 100))
+            rows.append({r[0].toString(), r[1].toInt(), r[2].toInt()});
         return rows;
     }
 
     static void writeFaces(const QString& file, const QList<QVariantList>& rows)
     {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.beginWriteArray(QStringLiteral("fonts"), int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(QStringLiteral("family"), rows[i].value(0));
-            settings.setValue(QStringLiteral("pixelSize"), rows[i].value(1));
-            settings.setValue(QStringLiteral("weight"), rows[i].value(2));
-        }
-        settings.endArray();
+        KeptRecords::write(file, QStringLiteral("fonts"), kKeys, rows);
     }
 
     // Whether this thread's font cache holds the face a text in `font` lays out with: the engine

@@ -1,7 +1,7 @@
 #include "core/widgets/first_frame_icons.h"
+#include "core/widgets/kept_records.h"
 #include "core/widgets/tinted_image_provider.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,29 +10,21 @@
 class TestFirstFrameIcons : public QObject {
     Q_OBJECT
 
+    static const inline QStringList kKeys{QStringLiteral("id"), QStringLiteral("width"), QStringLiteral("height")};
+
     static void writeList(const QString& file, const QList<std::tuple<QString, int, int>>& rows)
     {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.beginWriteArray(QStringLiteral("icons"), int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(QStringLiteral("id"), std::get<0>(rows[i]));
-            settings.setValue(QStringLiteral("width"), std::get<1>(rows[i]));
-            settings.setValue(QStringLiteral("height"), std::get<2>(rows[i]));
-        }
-        settings.endArray();
+        QList<QVariantList> records;
+        for (const auto& [id, width, height] : rows)
+            records.append({id, width, height});
+        KeptRecords::write(file, QStringLiteral("icons"), kKeys, records);
     }
 
     static QStringList keptIds(const QString& file)
     {
-        QSettings settings(file, QSettings::IniFormat);
         QStringList ids;
-        const int count = settings.beginReadArray(QStringLiteral("icons"));
-        for (int i = 0; i < count; ++i) {
-            settings.setArrayIndex(i);
-            ids << settings.value(QStringLiteral("id")).toString();
-        }
-        settings.endArray();
+        for (const QVariantList& r : KeptRecords::read(file, QStringLiteral("icons"), kKeys, 100))
+            ids << r[0].toString();
         return ids;
     }
 
