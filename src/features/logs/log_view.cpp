@@ -43,7 +43,7 @@ double layOut(QTextLayout& layout, const LogLineEntry& entry, const QColor& text
     // The scene graph takes its glyphs from the shaped text kept here, not by shaping it again.
     layout.setCacheEnabled(true);
     layout.setText(displayText(entry));
-    layout.setFont(ThemeTokens::monospace(entry.parsed ? 13 : 12));
+    layout.setFont(ThemeTokens::monospace(entry.parsed ? kKeyedPixelSize : kRawPixelSize));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -605,6 +605,11 @@ QSGNode* LogView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     return node;
 }
 
+double LogView::lineSpacing()
+{
+    return QFontMetricsF(ThemeTokens::monospace(LogLineText::kKeyedPixelSize)).lineSpacing();
+}
+
 void LogView::wheelEvent(QWheelEvent* event)
 {
     double dy = 0;
@@ -612,8 +617,7 @@ void LogView::wheelEvent(QWheelEvent* event)
         dy = -event->pixelDelta().y();
     } else {
         // Three lines (or what the desktop says) for each notch of the wheel.
-        const double lineHeight = QFontMetricsF(ThemeTokens::monospace(13)).lineSpacing();
-        dy = -event->angleDelta().y() / 120.0 * QGuiApplication::styleHints()->wheelScrollLines() * lineHeight;
+        dy = -event->angleDelta().y() / 120.0 * QGuiApplication::styleHints()->wheelScrollLines() * lineSpacing();
     }
     if (dy == 0) {
         event->ignore();
@@ -679,24 +683,26 @@ void LogView::stopCoasting()
 
 void LogView::keyPressEvent(QKeyEvent* event)
 {
-    stopCoasting();
-    const double page = std::max(1.0, height() - QFontMetricsF(ThemeTokens::monospace(13)).lineSpacing());
+    const double page = std::max(1.0, height() - lineSpacing());
+    double dy = 0;
     switch (event->key()) {
     case Qt::Key_Up:
-        scrollBy(-kKeyStep);
+        dy = -kKeyStep;
         break;
     case Qt::Key_Down:
-        scrollBy(kKeyStep);
+        dy = kKeyStep;
         break;
     case Qt::Key_PageUp:
-        scrollBy(-page);
+        dy = -page;
         break;
     case Qt::Key_PageDown:
-        scrollBy(page);
+        dy = page;
         break;
     default:
         event->ignore();
         return;
     }
+    stopCoasting();
+    scrollBy(dy);
     event->accept();
 }

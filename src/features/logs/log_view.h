@@ -20,6 +20,9 @@ class QAccessibleInterface;
 // in the level's colour, "[service duration]" in the service's colour and the message; any
 // other line shows unchanged (nothing in it is read as markup).
 namespace LogLineText {
+// Keyed lines are set in the monospace style at 13 px, other lines at 12 px.
+inline constexpr int kKeyedPixelSize = 13;
+inline constexpr int kRawPixelSize = 12;
 // The coloured runs of a line: (start, length, colour, bold), in order.
 struct Run {
     int start;
@@ -172,6 +175,8 @@ private:
     QElapsedTimer m_coastClock;
     void coast();
     void stopCoasting();
+    // The height of a keyed line's row: what a wheel notch and a page step count in.
+    static double lineSpacing();
 
     // The screen reader's interface of the line with `key`, made when first asked for.
     QAccessibleInterface* lineInterface(qint64 key);
