@@ -1,5 +1,7 @@
 #include "core/desktop/desktop_window.h"
 
+#include "core/widgets/focus_in_view.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -28,6 +30,7 @@ void DesktopWindow::configure(QQuickWindow* window, FirstShow firstShow)
         window->setPosition(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
     }
     window->installEventFilter(this);
+    FocusInView::install(window);
     // A window of its own has its own first frame.
     m_firstFrameShown = false;
     disconnect(m_firstFrameWait);
