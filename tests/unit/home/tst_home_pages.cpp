@@ -44,13 +44,21 @@ class TestHomePages : public QObject {
     std::shared_ptr<FakeHomeServices> m_home;
     std::shared_ptr<FakeLocationServices> m_locations;
 
-    std::unique_ptr<QObject> load(QQmlEngine& engine, const QString& path)
+    // With `window`, the page is shown in it: lists that build only the rows near their view
+    // need a window to place them.
+    std::unique_ptr<QObject> load(QQmlEngine& engine, const QString& path, QQuickWindow* window = nullptr)
     {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/") + path));
         [&] { QVERIFY2(component.isReady(), qPrintable(component.errorString())); }();
         std::unique_ptr<QObject> page(component.create());
         if (auto* item = qobject_cast<QQuickItem*>(page.get())) {
             item->setSize(QSizeF(390, 800));
+            if (window) {
+                window->resize(390, 800);
+                item->setParentItem(window->contentItem());
+                window->show();
+                [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+            }
         }
         settle();
         return page;
@@ -252,7 +260,8 @@ private slots:
                                                                 makeLocation("France", "FR", "Paris", "wg-par-1"),
                                                                 makeLocation("Germany", "DE", "Berlin", "wg-ber-2")}));
         settle();
-        auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"));
+        QQuickWindow window;
+        auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"), &window);
         QVERIFY(page);
         QTRY_VERIFY(shown(findItem(page, "wg-par-1")));
         QTRY_VERIFY(shown(findItem(page, "serverSelection.country.DE")));
@@ -276,6 +285,48 @@ private slots:
         QVERIFY(!findItem(page, "wg-ber-2"));
         QVERIFY(!shown(findItem(page, "serverSelection.tabs")));
         QVERIFY(shown(findItem(page, "serverSelection.smartLocation")));
+    }
+
+    // A long catalogue builds the rows near its view only; the keyboard and a scroll reach the
+    // others, which are built as they are reached.
+    void selectionBuildsTheRowsNearItsView()
+    {
+        QQmlEngine engine;
+        installKit(engine);
+        std::vector<Location_> places;
+        for (int i = 0; i < 80; ++i)
+            places.push_back(makeLocation(QStringLiteral("Land %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("DE"),
+                                          QStringLiteral("Town"), QStringLiteral("wg-%1").arg(i)));
+        m_locations->catalogueCalls.at(0).answer(makeCatalogue(places));
+        settle();
+        QQuickWindow window;
+        auto page = load(engine, QStringLiteral("features/vpn/server_selection/ServerSelectionScreen.qml"), &window);
+        QVERIFY(page);
+        const auto row = [&](int i) { return findItem(page, QStringLiteral("wg-%1").arg(i)); };
+        QTRY_VERIFY(shown(row(0)));
+        // Built ahead below the view, then no further.
+        QTRY_VERIFY(row(12));
+        int last = 12;
+        while (row(last + 1))
+            ++last;
+        QVERIFY2(last < 40, qPrintable(QString::number(last)));
+        QTest::qWait(50);
+        QVERIFY(!row(last + 1));
+
+        // Tab from the last built row lands on the next row's tile, built there and then.
+        row(last)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QVERIFY(row(last + 1));
+        QVERIFY(row(last + 1)->hasActiveFocus());
+        QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(row(last)->hasActiveFocus());
+
+        // Scrolled to the end, the last rows are built and the list ends where they do.
+        QQuickItem* list = findItem(page, "serverSelection.catalogue");
+        list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+        QTRY_VERIFY(shown(row(79)));
+        QTRY_COMPARE(row(79)->mapToItem(list, QPointF(0, row(79)->height())).y() + 16, list->height());
+        QVERIFY(!row(50));
     }
 
     void selectionWithAPrivateServerHasTabs()

@@ -107,7 +107,8 @@ class TestPageMemory : public QObject {
     std::unique_ptr<TestEnvironment> m_env;
     std::shared_ptr<FakeLocationServices> m_locations;
 
-    static std::unique_ptr<QObject> openSelection(QQmlEngine& engine)
+    // Shown in `window`, which places the rows the catalogue builds near its view.
+    static std::unique_ptr<QObject> openSelection(QQmlEngine& engine, QQuickWindow& window)
     {
         QQmlComponent component(
             &engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/vpn/server_selection/ServerSelectionScreen.qml")));
@@ -116,8 +117,12 @@ class TestPageMemory : public QObject {
             return nullptr;
         }
         std::unique_ptr<QObject> page(component.create());
-        if (auto* item = qobject_cast<QQuickItem*>(page.get()))
+        if (auto* item = qobject_cast<QQuickItem*>(page.get())) {
             item->setSize(QSizeF(390, 800));
+            window.resize(390, 800);
+            item->setParentItem(window.contentItem());
+            window.show();
+        }
         return page;
     }
     static bool shown(QObject* page, const QString& name)
@@ -154,15 +159,16 @@ private slots:
     {
         QQmlEngine engine;
         installKit(engine);
+        QQuickWindow window;
         PageMemory* memory = nullptr;
         for (int round = 0; round < 2; ++round) {
-            std::unique_ptr<QObject> page = openSelection(engine);
+            std::unique_ptr<QObject> page = openSelection(engine, window);
             QVERIFY(page);
             // The module's types are known once a page has imported it.
             memory = engine.singletonInstance<PageMemory*>(qmlTypeId("Halvix", 1, 0, "PageMemory"));
             QVERIFY(memory);
             QTRY_VERIFY(shown(page.get(), QStringLiteral("wg-par-1")));
-            QVERIFY(shown(page.get(), QStringLiteral("wg-ber-1")));
+            QTRY_VERIFY(shown(page.get(), QStringLiteral("wg-ber-1")));
             QVERIFY(shown(page.get(), QStringLiteral("serverSelection.smartLocation")));
             QVERIFY(!memory->isPending());
             page.reset();

@@ -10,10 +10,12 @@ Column {
     // The country row whose loader made this view.
     readonly property CountryRow row: parent ? parent.parent as CountryRow : null
     property bool expanded: false
+    Component.onCompleted: if (row) row.tile = countryTile
 
     objectName: "serverSelection.country." + (row ? row.countryCode : "")
 
     AppTile {
+        id: countryTile
         width: parent.width
         label: root.row ? root.row.country : ""
         leadingPart: Flag { countryCode: root.row ? root.row.countryCode : "" }

@@ -7,6 +7,13 @@ Flickable {
     id: root
 
     required property ServerSelectionModel selection
+    // Where the rows start on the page: what lies above them changes the page's height when
+    // it changes.
+    readonly property real rowsAt: {
+        root.contentHeight
+        rows.y
+        return rows.mapToItem(content, 0, 0).y
+    }
 
     objectName: "serverSelection.catalogue"
     contentHeight: content.implicitHeight
@@ -42,8 +49,12 @@ Flickable {
                     text: root.selection.catalogueState === "error" ? root.selection.catalogueError : "No locations available"
                 }
                 CountryRowList {
+                    id: rows
                     width: parent.width
                     selection: root.selection
+                    // A screen above and below the view, so a scroll finds its rows built.
+                    nearTop: root.contentY - root.rowsAt - root.height
+                    nearBottom: root.contentY - root.rowsAt + 2 * root.height
                 }
             }
         }

@@ -9,6 +9,7 @@ AppTile {
     // The country row whose loader made this view.
     readonly property CountryRow row: parent ? parent.parent as CountryRow : null
     readonly property string tag: row ? row.tag : ""
+    Component.onCompleted: if (row) row.tile = root
 
     objectName: tag
     label: row ? row.title : ""
