@@ -1,6 +1,8 @@
 // The log viewer on a core log of about 100 MB: opening it (only its end is read), the page
 // drawn over it, taking a burst of new lines, and parsing keyed lines. The floor of the drawn
-// page is reading and splitting the log's tail (BM_OpenLargeLog), in the same run.
+// page is reading and splitting the log's tail (BM_OpenLargeLog). The page's benchmark also
+// reads the tail after each page it opens and reports the ratio of the two medians ("ratio"),
+// so that a machine whose speed drifts during the run weighs on both sides alike.
 #include "core/common/service_locator.h"
 #include "core/router/app_router.h"
 #include "core/utils/app_storage_utils.h"
@@ -10,6 +12,7 @@
 #include "features/logs/log_tail.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -17,7 +20,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 QByteArray line(int i)
@@ -41,6 +46,12 @@ QString bigLog(int megabytes)
     for (int i = 0; i < megabytes; ++i)
         file.write(block);
     return path;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_OpenLargeLog(benchmark::State& state)
@@ -85,12 +96,17 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
     engine.setIncubationController(window.incubationController());
     installKit(engine);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Halvix/features/logs/LogsScreen.qml")));
+    QElapsedTimer clock;
+    std::vector<double> pageMs;
+    std::vector<double> floorMs;
     for (auto _ : state) {
+        clock.start();
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
         page->setSize(QSizeF(390, 800));
         page->setParentItem(window.contentItem());
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grabWindow());
+        pageMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         // Taking the page down is not part of showing it.
         state.PauseTiming();
         // What the user waits for is the end of the log drawn over the whole list: a page that
@@ -105,7 +121,18 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
         page->setParentItem(nullptr);
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.range(0) > 0) {
+            clock.start();
+            LogTail tail(bigLog(100));
+            tail.poll();
+            benchmark::DoNotOptimize(tail.lines().size());
+            floorMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
         state.ResumeTiming();
+    }
+    if (!floorMs.empty()) {
+        state.counters["floor_ms"] = median(floorMs);
+        state.counters["ratio"] = median(pageMs) / median(floorMs);
     }
 }
 BENCHMARK(BM_LogPageToDrawnFrame)->ArgName("megabytes")->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
