@@ -2,6 +2,7 @@
 // port delivers them, through the status holder, the tunnel holder and the tray. Prints how
 // long the flood took and the longest the event loop went without a turn (the frame time a
 // window would see), beside the same loop with no messages.
+#include "core/desktop/desktop_window.h"
 #include "features/system_tray/system_tray_notifier.h"
 #include "features/vpn/vpn_notifier.h"
 #include "features/window/window_notifier.h"
@@ -94,7 +95,8 @@ int main(int argc, char* argv[])
     TestEnvironment env;
     VPNStatusNotifier statuses(nullptr);
     VpnNotifier vpn(std::make_unique<QuietServices>(), &statuses);
-    WindowNotifier window(nullptr, [](int) {});
+    // The program's window holder, on a window never shown.
+    WindowNotifier window(&DesktopWindow::instance(), [](int) {});
     auto icon = std::make_unique<CountingIcon>();
     CountingIcon* counting = icon.get();
     SystemTrayNotifier tray(std::make_unique<NoServices>(), std::move(icon), &vpn, &window);
