@@ -1,8 +1,9 @@
 // The log viewer on a core log of about 100 MB: opening it (only its end is read), the page
 // drawn over it, taking a burst of new lines, and parsing keyed lines. The floor of the drawn
 // page is reading and splitting the log's tail (BM_OpenLargeLog). The page's benchmark also
-// reads the tail after each page it opens and reports the ratio of the two medians ("ratio"),
-// so that a machine whose speed drifts during the run weighs on both sides alike.
+// reads the tail after each page it opens (twice, timing the warm second read, as the floor's
+// own loop does) and reports the ratio of the two medians ("ratio"), so that a machine whose
+// speed drifts during the run weighs on both sides alike.
 #include "core/common/service_locator.h"
 #include "core/router/app_router.h"
 #include "core/utils/app_storage_utils.h"
@@ -121,13 +122,15 @@ void BM_LogPageToDrawnFrame(benchmark::State& state)
         page->setParentItem(nullptr);
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (state.range(0) > 0) {
+        // Timed the second time: warm, as in the floor's own benchmark.
+        for (int pass = 0; state.range(0) > 0 && pass < 2; ++pass) {
             clock.start();
             LogTail tail(bigLog(100));
             tail.poll();
             benchmark::DoNotOptimize(tail.lines().size());
-            floorMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
+        if (state.range(0) > 0)
+            floorMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
     }
     if (!floorMs.empty()) {

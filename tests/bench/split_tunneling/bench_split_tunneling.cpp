@@ -1,6 +1,9 @@
 // The list of 2,000 installed applications with icons: from the core's answer to a drawn page,
 // and one search keystroke to the drawn, filtered list. The floor is parsing the same answer
-// as plain JSON, measured in the same run.
+// as plain JSON, measured in the same run (BM_Floor_ParseJson). The page's benchmark also
+// parses its answer after each page it opens (twice, timing the warm second parse, as the
+// floor's own loop does) and reports the ratio of the two medians ("ratio"), so that a
+// machine whose speed drifts during the run weighs on both sides alike.
 //
 // The program's engine and window outlive its pages, and a page is open (showing that the list
 // is loading) while the core enumerates the applications, so both are made once here; what is
@@ -16,6 +19,7 @@
 #include "support/test_support.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPromise>
@@ -23,7 +27,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 // Each round's apps have their own ids, so that no icon comes from an earlier round's caches.
@@ -150,19 +156,39 @@ static void BM_ReadAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAnswer)->Unit(benchmark::kMillisecond);
 
+static double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 static void BM_AnswerToDrawnPage(benchmark::State& state)
 {
+    QElapsedTimer clock;
+    std::vector<double> pageMs;
+    std::vector<double> floorMs;
     for (auto _ : state) {
         state.PauseTiming();
         auto page = std::make_unique<OpenPage>();
         state.ResumeTiming();
+        clock.start();
         page->pending->give();
         page->drain();
         program().draw();
+        pageMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        const std::string answer = page->pending->text.toStdString();
         page.reset();
+        // Timed the second time: warm, as in the floor's own benchmark.
+        for (int pass = 0; pass < 2; ++pass) {
+            clock.start();
+            benchmark::DoNotOptimize(nlohmann::ordered_json::parse(answer));
+        }
+        floorMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
     }
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["ratio"] = median(pageMs) / median(floorMs);
 }
 BENCHMARK(BM_AnswerToDrawnPage)->Unit(benchmark::kMillisecond);
 
