@@ -231,6 +231,11 @@ int main(int argc, char* argv[])
     glWindows = desktop.prepare();
     if (!glWindows)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#if defined(__SANITIZE_ADDRESS__)
+    // The software GL driver's shader compiler and the sanitizer's full-stack unwinding lock
+    // each other up (see the glyph-cache case, skipped there): pages are drawn without GL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+#endif
     QApplication app(argc, argv);
     TestPageMemory test;
     return QTest::qExec(&test, argc, argv);
