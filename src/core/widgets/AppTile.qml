@@ -54,7 +54,7 @@ T.AbstractButton {
     bottomPadding: 0
     spacing: 12
     implicitWidth: 390
-    implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle || subtitlePart ? 72 : 56),
+    implicitHeight: Math.max(minHeight >= 0 ? minHeight : (subtitle || subtitlePart ? Theme.tileHeightWithSubtitle : Theme.tileHeight),
                              contentItem.implicitHeight + (dense ? 4 : 8))
     // Constant: screen readers take an item's role once, when it appears, and never hear of a
     // change, while `whenPressed` often arrives after the tile is made. Pressing a tile without

@@ -44,8 +44,7 @@ void scroll(QQuickItem* area, const Axis& axis, double areaSize, double moveBy)
         area->setProperty(axis.position, to);
 }
 
-} // namespace
-
+// Scrolls the areas around `item`, innermost first.
 void reveal(QQuickItem* item)
 {
     if (!item || !item->isVisible())
@@ -62,6 +61,8 @@ void reveal(QQuickItem* item)
         scroll(area, kHorizontal, area->width(), shift(shown.left(), shown.right(), area->width()));
     }
 }
+
+} // namespace
 
 void install(QQuickWindow* window)
 {

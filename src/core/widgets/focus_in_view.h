@@ -1,6 +1,5 @@
 #pragma once
 
-class QQuickItem;
 class QQuickWindow;
 
 // Keeps the control that takes the keyboard focus on screen: every scrolling area (a
@@ -11,9 +10,6 @@ namespace FocusInView {
 
 // From now on for `window`'s focus changes.
 void install(QQuickWindow* window);
-
-// Scrolls the areas around `item`, innermost first.
-void reveal(QQuickItem* item);
 
 // Room left between a revealed control and the edge of its area.
 inline constexpr double kMargin = 8;

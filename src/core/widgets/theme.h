@@ -34,6 +34,9 @@ class Theme : public QObject {
     // The keyboard focus outline: its stroke and its gap outside the control.
     Q_PROPERTY(int focusRingWidth READ focusRingWidth CONSTANT)
     Q_PROPERTY(int focusRingGap READ focusRingGap CONSTANT)
+    // A list tile's least height: one line, and with a subtitle.
+    Q_PROPERTY(int tileHeight READ tileHeight CONSTANT)
+    Q_PROPERTY(int tileHeightWithSubtitle READ tileHeightWithSubtitle CONSTANT)
     Q_PROPERTY(QSizeF designSize READ designSize CONSTANT)
     // The size of the view the screens are drawn in; the root view keeps it current.
     Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged)
@@ -66,6 +69,8 @@ public:
     int defaultPadding() const { return 16; }
     int focusRingWidth() const { return 2; }
     int focusRingGap() const { return 2; }
+    int tileHeight() const { return 56; }
+    int tileHeightWithSubtitle() const { return 72; }
     QSizeF designSize() const { return {390, 800}; }
     // The design size whatever the screen or view.
     Q_INVOKABLE QSizeF designSizeFor(const QVariant& view = {}) const;

@@ -58,7 +58,7 @@ Column {
         id: standIn
         visible: view.status !== Loader.Ready
         width: parent.width
-        height: countryRow.single && countryRow.subtitle.length > 0 ? 72 : 56
+        height: countryRow.single && countryRow.subtitle.length > 0 ? Theme.tileHeightWithSubtitle : Theme.tileHeight
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: countryRow.single ? countryRow.title : countryRow.country
